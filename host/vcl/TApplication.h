@@ -13,7 +13,7 @@
 #include <memory>
 
 class TForm;
-class TMainForm;
+#include "TMainForm.h"
 class FocusTracker;
 
 enum class TMsgKind { Error, Warning, Information };

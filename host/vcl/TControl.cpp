@@ -1,11 +1,17 @@
 #include "TControl.h"
 
 #include "EventBinding.h"
+#include "TApplication.h"
 #include "TForm.h"
 
 #include <QWidget>
 
-TControl::TControl(QWidget *self) : self_(self) {}
+TControl::TControl(QWidget *self) : self_(self)
+{
+    // The application object tracks the focus for Enter/Exit: it must exist before any control
+    // can take the focus.
+    TApplication::instance();
+}
 
 TControl::~TControl() = default;
 

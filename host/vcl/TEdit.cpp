@@ -35,8 +35,10 @@ void TEdit::Clear()
 void TEdit::SetCharCase(TEditCharCase charCase)
 {
     charCase_ = charCase;
-    if (charCase != ecNormal)
-        SetText(text());
+    if (charCase == ecUpperCase)
+        setText(text().toUpper());
+    else if (charCase == ecLowerCase)
+        setText(text().toLower());
 }
 
 void TEdit::SetTabStop(bool tabStop)

@@ -27,15 +27,23 @@ function(omv_add_library)
   install(TARGETS ${ARG_NAME} EXPORT omvTargets LIBRARY DESTINATION lib)
 endfunction()
 
-# omv_add_test(NAME <binary> SOURCES ... LIBS ...)
-# One GoogleTest binary per area, run off-screen, its cases discovered by CTest.
+# omv_add_test(NAME <binary> SOURCES ... LIBS ... [DEMO_DB])
+# One GoogleTest binary per area, run off-screen, its cases discovered by CTest. With DEMO_DB the
+# cases run after the shared small demo database is built (its path in OMV_TEST_DB). The test
+# main sets OMV_BUILD_DIR, OMV_SOURCE_DIR and OMV_TEST_DB unless the caller has.
 function(omv_add_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO_DB" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   omv_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE omv_test_main ${ARG_LIBS})
+  set(fixture "")
+  if(ARG_DEMO_DB)
+    set(fixture FIXTURES_REQUIRED omv_demo_db)
+  endif()
   gtest_discover_tests(${ARG_NAME}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMV_BUILD_DIR=${PROJECT_BINARY_DIR};OMV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    # OMV_BUILD_DIR, OMV_SOURCE_DIR and OMV_TEST_DB are set by the test main (tests/support)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ${fixture}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
 endfunction()

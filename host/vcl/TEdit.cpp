@@ -35,10 +35,12 @@ void TEdit::Clear()
 void TEdit::SetCharCase(TEditCharCase charCase)
 {
     charCase_ = charCase;
+    const int cursor = cursorPosition();
     if (charCase == ecUpperCase)
         setText(text().toUpper());
     else if (charCase == ecLowerCase)
         setText(text().toLower());
+    setCursorPosition(cursor);
 }
 
 void TEdit::SetTabStop(bool tabStop)

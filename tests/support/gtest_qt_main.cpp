@@ -2,10 +2,22 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace {
+// Where the tests find the build, the sources and the shared demo database, unless the caller
+// says otherwise.
+void setDefault(const char *name, const char *value)
+{
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setDefault("OMV_BUILD_DIR", OMV_DEFAULT_BUILD_DIR);
+    setDefault("OMV_SOURCE_DIR", OMV_DEFAULT_SOURCE_DIR);
+    setDefault("OMV_TEST_DB", OMV_DEFAULT_TEST_DB);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

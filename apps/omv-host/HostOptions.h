@@ -1,0 +1,37 @@
+#pragma once
+// The command line of omv-host:
+//   --config FILE         the host settings file; else $OMV_CONFIG; else the default below
+//   --open CODE           opens the package configured under CODE (e.g. OMV07230) at start
+//   --dump-controls FILE  writes the open screen's controls as JSON once it is shown, and again
+//                         just before the host quits
+//   --quit-after-open     quits right after the screen was opened (and dumped)
+//   --screenshot FILE     writes a PNG of the open screen once it is shown
+// The default settings file is $XDG_CONFIG_HOME/omv/omv.ini, or ~/.config/omv/omv.ini when
+// XDG_CONFIG_HOME is not set.
+#include <QString>
+#include <QStringList>
+
+struct HostOptions
+{
+    QString configFile; // as given on the command line; empty: see settingsFile()
+    QString openCode;
+    QString dumpFile;
+    QString screenshotFile;
+    bool quitAfterOpen = false;
+
+    // The settings file to read: --config, else $OMV_CONFIG, else the default.
+    QString settingsFile() const;
+    static QString defaultSettingsFile();
+};
+
+struct HostCommandLine
+{
+    enum class Action { Run, ShowHelp, Fail };
+    Action action = Action::Fail;
+    HostOptions options;
+    QString error; // for Fail, in Portuguese
+    QString helpText;
+
+    // arguments with the program name first, as QCoreApplication::arguments() gives them.
+    static HostCommandLine parse(const QStringList &arguments);
+};

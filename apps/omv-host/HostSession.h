@@ -1,0 +1,31 @@
+#pragma once
+// One run of the host: reads the settings file (the environment services, the database and the
+// packages),
+// shows the main window, opens the --open screen and writes its dump and screenshot, runs the
+// event loop unless told to quit, writes the final dump, then closes the screens and unloads the
+// packages (Finalize, then the library). Needs the QApplication to exist.
+#include "HostOptions.h"
+
+class HostMainForm;
+class HostPackages;
+
+class HostSession
+{
+public:
+    // Exit codes of run().
+    enum ExitCode { Ok = 0, OpenFailed = 1, SettingsFailed = 2, OutputFailed = 3 };
+
+    explicit HostSession(HostOptions options);
+    ~HostSession();
+    HostSession(const HostSession &) = delete;
+    HostSession &operator=(const HostSession &) = delete;
+
+    int run();
+
+private:
+    bool openAtStart(HostMainForm &main, HostPackages &packages);
+    bool writeOutputs(HostMainForm &main, bool withScreenshot);
+    void closeScreens(HostMainForm &main);
+
+    HostOptions options_;
+};

@@ -1,0 +1,30 @@
+// omv-host: the host application. See HostOptions.h for the command line and HostSettings.h and
+// components/Environment.h for the settings file.
+#include "HeadlessPlatform.h"
+#include "HostOptions.h"
+#include "HostSession.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    HeadlessPlatform::selectIfNoDisplay();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("omv-host"));
+
+    const HostCommandLine command = HostCommandLine::parse(QApplication::arguments());
+    switch (command.action) {
+    case HostCommandLine::Action::ShowHelp:
+        std::fputs(command.helpText.toUtf8().constData(), stdout);
+        return 0;
+    case HostCommandLine::Action::Fail:
+        std::fprintf(stderr, "omv-host: %s\n%s", command.error.toUtf8().constData(),
+                     command.helpText.toUtf8().constData());
+        return 64;
+    case HostCommandLine::Action::Run:
+        break;
+    }
+    HostSession session(command.options);
+    return session.run();
+}

@@ -1,0 +1,206 @@
+#include "Environment.h"
+
+#include "TPictType.h"
+
+#include <vcl/Exceptions.h>
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+struct EnvironmentPrivate
+{
+    bool loaded = false;
+    QString fileName;
+    QVariantMap values;
+};
+
+namespace {
+
+EnvironmentError makeError(EnvironmentError::Code code, const QString &file, const QString &message,
+                           const QString &key = {})
+{
+    return {code, file, key, message};
+}
+
+} // namespace
+
+Environment::Environment() : d(std::make_unique<EnvironmentPrivate>()) {}
+
+Environment::~Environment() = default;
+
+Environment &Environment::current()
+{
+    // The one environment of the process; the services read it (see the header).
+    static Environment environment;
+    return environment;
+}
+
+EnvironmentLoadResult Environment::load(const QString &path)
+{
+    using Code = EnvironmentError::Code;
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    if (!info.exists())
+        return {makeError(Code::FileNotFound, file,
+                          u"Arquivo de configurações '%1' não encontrado."_s.arg(file))};
+    if (!info.isFile() || !info.isReadable())
+        return {makeError(Code::FileUnreadable, file,
+                          u"Não foi possível ler o arquivo de configurações '%1'."_s.arg(file))};
+
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError)
+        return {makeError(Code::FileUnreadable, file,
+                          u"Não foi possível ler o arquivo de configurações '%1'."_s.arg(file))};
+    if (settings.status() == QSettings::FormatError)
+        return {makeError(Code::FormatError, file,
+                          u"O arquivo de configurações '%1' não está no formato INI."_s.arg(file))};
+
+    QVariantMap values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        const QVariant value = settings.value(key);
+        // An unquoted comma made a list of the text; give the text back.
+        if (value.typeId() == QMetaType::QStringList)
+            values.insert(key, value.toStringList().join(u", "_s));
+        else
+            values.insert(key, value);
+    }
+
+    // Bad values are reported now, naming the file, rather than at the first screen that asks.
+    const auto invalid = [&](QStringView key) {
+        const QString name = key.toString();
+        return EnvironmentLoadResult{makeError(
+            Code::InvalidValue, file,
+            u"Valor inválido para '%1' no arquivo de configurações '%2': '%3'."_s.arg(
+                name, file, values.value(name).toString()),
+            name)};
+    };
+    if (values.contains(PerBranchKey.toString()) &&
+        !parseBool(values.value(PerBranchKey.toString())))
+        return invalid(PerBranchKey);
+    if (values.contains(ServerPortKey.toString()) &&
+        !parsePort(values.value(ServerPortKey.toString())))
+        return invalid(ServerPortKey);
+
+    Environment &env = current();
+    env.d->loaded = true;
+    env.d->fileName = file;
+    env.d->values = std::move(values);
+    return {};
+}
+
+bool Environment::isLoaded() const
+{
+    return d->loaded;
+}
+
+QString Environment::fileName() const
+{
+    return d->fileName;
+}
+
+void Environment::clear()
+{
+    d->loaded = false;
+    d->fileName.clear();
+    d->values.clear();
+}
+
+QVariant Environment::value(QStringView key) const
+{
+    return d->values.value(key.toString());
+}
+
+void Environment::setValue(QStringView key, const QVariant &value)
+{
+    d->loaded = true;
+    d->values.insert(key.toString(), value);
+}
+
+void Environment::requireLoaded() const
+{
+    if (!d->loaded)
+        throw EInvalidOperation(u"As configurações do ambiente não foram carregadas."_s);
+}
+
+QString Environment::branch() const
+{
+    requireLoaded();
+    return value(BranchKey).toString();
+}
+
+QString Environment::branchName() const
+{
+    requireLoaded();
+    return value(BranchNameKey).toString();
+}
+
+bool Environment::perBranch() const
+{
+    requireLoaded();
+    const QVariant raw = value(PerBranchKey);
+    if (!raw.isValid())
+        return false;
+    const std::optional<bool> flag = parseBool(raw);
+    if (!flag)
+        throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(PerBranchKey.toString(),
+                                                                     raw.toString()));
+    return *flag;
+}
+
+QString Environment::serverUrl() const
+{
+    requireLoaded();
+    return value(ServerUrlKey).toString().trimmed();
+}
+
+int Environment::serverPort() const
+{
+    requireLoaded();
+    const QVariant raw = value(ServerPortKey);
+    if (!raw.isValid())
+        return 0;
+    const std::optional<int> port = parsePort(raw);
+    if (!port)
+        throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(ServerPortKey.toString(),
+                                                                     raw.toString()));
+    return *port;
+}
+
+QString Environment::picture(int type) const
+{
+    requireLoaded();
+    switch (type) {
+    case ptProduto: return value(ProductPictureKey).toString();
+    case ptCpf: return value(CpfPictureKey).toString();
+    case ptCnpj: return value(CnpjPictureKey).toString();
+    default: break;
+    }
+    throw EInvalidOperation(u"Tipo de máscara desconhecido: %1."_s.arg(type));
+}
+
+std::optional<bool> Environment::parseBool(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == u"true"_s || text == u"1"_s || text == u"sim"_s || text == u"s"_s ||
+        text == u"yes"_s)
+        return true;
+    if (text == u"false"_s || text == u"0"_s || text == u"não"_s || text == u"nao"_s ||
+        text == u"n"_s || text == u"no"_s)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> Environment::parsePort(const QVariant &value)
+{
+    bool ok = false;
+    const int port = value.toString().trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}

@@ -1,0 +1,458 @@
+#include "TADOIBQuery.h"
+
+#include <vcl/Exceptions.h>
+#include <vcl/FieldType.h>
+#include <vcl/TADOConnection.h>
+#include <vcl/TDataSource.h>
+#include <vcl/TDatabase.h>
+#include <vcl/TField.h>
+#include <vcl/TTransaction.h>
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+struct TADOIBQuery::Private
+{
+    TSQLStrings sql;
+    TParams params;
+    bool paramCheck = true;
+
+    QPointer<TADOConnection> adoConnection;
+    QPointer<TDatabase> database;
+    QPointer<TTransaction> transaction;
+    QPointer<TDataSource> dataSource;
+
+    bool autoCalcFields = true;
+    int cacheSize = 1;
+    TCursorLocation cursorLocation = clUseClient;
+    TCursorType cursorType = ctKeyset;
+    bool enableBCD = false;
+    TExecuteOptions executeOptions = 0;
+    bool filtered = false;
+    TADOLockType lockType = ltReadOnly;
+    TMarshalOption marshalOptions = moMarshalAll;
+    int maxRecords = 0;
+    bool prepared = false;
+    bool cachedUpdates = false;
+    QStringList constraints;
+    bool objectView = false;
+
+    // The open result.
+    std::optional<QSqlQuery> query;
+    QPointer<TADOConnection> running;
+    QMetaObject::Connection closeWithConnection;
+    int columnCount = 0;
+    int read = 0; // rows read so far, for ADOMaxRecords
+};
+
+namespace {
+
+// Binds every placeholder of sql by name; raises for one the list does not declare.
+void bindParams(QSqlQuery &query, const QString &sql, const TParams &params,
+                const QString &queryName)
+{
+    for (const QString &name : TParams::placeholderNames(sql)) {
+        const TParam *param = params.FindParam(name);
+        if (!param)
+            throw EDatabaseError(
+                u"%1: o parâmetro '%2' da consulta não foi declarado."_s.arg(queryName, name));
+        query.bindValue(u':' + name, param->boundValue());
+    }
+}
+
+QString withoutTrailingTerminator(QString sql)
+{
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == u';'))
+        sql.chop(1);
+    return sql;
+}
+
+} // namespace
+
+TADOIBQuery::TADOIBQuery(QObject *owner) : TDataSet(owner), d(std::make_unique<Private>())
+{
+    d->sql.OnChange = [this] { statementChanged(); };
+}
+
+TADOIBQuery::~TADOIBQuery()
+{
+    d->sql.OnChange = nullptr;
+    finishReading(); // the base cannot call InternalClose from its destructor
+}
+
+TSQLStrings &TADOIBQuery::SQL()
+{
+    return d->sql;
+}
+
+const TSQLStrings &TADOIBQuery::SQL() const
+{
+    return d->sql;
+}
+
+QString TADOIBQuery::statement() const
+{
+    return d->sql.Text();
+}
+
+void TADOIBQuery::statementChanged()
+{
+    // As the VCL's queries do: a new statement closes the open result.
+    Close();
+    if (d->paramCheck)
+        d->params.ParseSQL(statement());
+}
+
+bool TADOIBQuery::ParamCheck() const
+{
+    return d->paramCheck;
+}
+
+void TADOIBQuery::SetParamCheck(bool check)
+{
+    d->paramCheck = check;
+    if (check)
+        d->params.ParseSQL(statement());
+}
+
+TParams &TADOIBQuery::Params()
+{
+    return d->params;
+}
+
+const TParams &TADOIBQuery::Params() const
+{
+    return d->params;
+}
+
+TParams &TADOIBQuery::GetIBParams()
+{
+    return d->params;
+}
+
+TParam *TADOIBQuery::ParamByName(const QString &name) const
+{
+    if (TParam *param = d->params.FindParam(name))
+        return param;
+    throw EDatabaseError(u"%1: parâmetro '%2' não encontrado."_s.arg(dataSetName(), name));
+}
+
+TADOConnection &TADOIBQuery::runningConnection() const
+{
+    if (d->adoConnection)
+        return *d->adoConnection;
+    if (d->database && d->database->Connection())
+        return *d->database->Connection();
+    throw EDatabaseError(
+        u"%1: a consulta não tem conexão com o banco de dados."_s.arg(dataSetName()));
+}
+
+QList<TFieldDef> TADOIBQuery::InternalOpen()
+{
+    TADOConnection &connection = runningConnection();
+    connection.EnsureConnected();
+    connection.aboutToExecute(this);
+
+    const QString sql = statement();
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(d->enableBCD ? QSql::HighPrecision
+                                                   : QSql::LowPrecisionDouble);
+    if (!query.prepare(sql))
+        throw EDatabaseError(u"%1: o banco de dados %2 recusou a consulta: %3"_s.arg(
+            dataSetName(), connection.Description(), query.lastError().text()));
+    bindParams(query, sql, d->params, dataSetName());
+    if (!query.exec())
+        throw EDatabaseError(u"%1: erro ao abrir a consulta em %2: %3"_s.arg(
+            dataSetName(), connection.Description(), query.lastError().text()));
+
+    QList<TFieldDef> columns;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        columns.append(
+            {field.name(), fieldTypeOf(QVariant(field.metaType())), qMax(0, field.length())});
+    }
+    d->query.emplace(std::move(query));
+    d->columnCount = int(columns.size());
+    d->read = 0;
+    d->running = &connection;
+    d->closeWithConnection =
+        connect(&connection, &TADOConnection::aboutToDisconnect, this, [this] { Close(); });
+    connection.attachReader(this, [this] { fetchAll(); });
+    return columns;
+}
+
+bool TADOIBQuery::InternalFetch(int maxRows, QList<QVariantList> &rows)
+{
+    if (!d->query)
+        return false;
+    QSqlQuery &query = *d->query;
+    const int wanted = d->maxRecords > 0 ? qMin(maxRows, d->maxRecords - d->read) : maxRows;
+    int added = 0;
+    bool atEnd = false;
+    while (added < wanted) {
+        if (!query.next()) {
+            atEnd = true;
+            break;
+        }
+        QVariantList row;
+        row.reserve(d->columnCount);
+        for (int c = 0; c < d->columnCount; ++c)
+            row.append(query.value(c));
+        rows.append(std::move(row));
+        ++added;
+    }
+    d->read += added;
+    if (atEnd && query.lastError().isValid()) {
+        const QString reason = query.lastError().text();
+        finishReading();
+        throw EDatabaseError(u"%1: erro ao ler o resultado: %2"_s.arg(dataSetName(), reason));
+    }
+    const bool limitReached = d->maxRecords > 0 && d->read >= d->maxRecords;
+    if (atEnd || limitReached) {
+        finishReading();
+        return false;
+    }
+    return true;
+}
+
+void TADOIBQuery::finishReading()
+{
+    if (d->running)
+        d->running->detachReader(this);
+    if (d->query)
+        d->query->finish();
+}
+
+void TADOIBQuery::InternalClose()
+{
+    finishReading();
+    d->query.reset();
+    disconnect(d->closeWithConnection);
+    d->running = nullptr;
+    d->columnCount = 0;
+}
+
+bool TADOIBQuery::LookupKey(const QString &fieldName, const QVariant &value)
+{
+    const TField *field = FindField(fieldName);
+    const QString column = field ? field->FieldName() : fieldName;
+    // The column name is written into the statement, so it must be a bare identifier.
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_$]*$"_s);
+    if (!identifier.match(column).hasMatch())
+        throw EDatabaseError(
+            u"%1: '%2' não é um nome de coluna para pesquisa."_s.arg(dataSetName(), column));
+
+    if (BeforeOpen)
+        BeforeOpen(this);
+    TADOConnection &connection = runningConnection();
+    connection.EnsureConnected();
+    connection.aboutToExecute(nullptr);
+
+    const QString inner = withoutTrailingTerminator(statement());
+    const QString sql =
+        u"SELECT %1 FROM (\n%2\n) OMV_LOOKUP WHERE %1 = :OMV_LOOKUP_KEY"_s.arg(column, inner);
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw EDatabaseError(u"%1: o banco de dados %2 recusou a pesquisa: %3"_s.arg(
+            dataSetName(), connection.Description(), query.lastError().text()));
+    bindParams(query, inner, d->params, dataSetName());
+    query.bindValue(u":OMV_LOOKUP_KEY"_s, value);
+    if (!query.exec())
+        throw EDatabaseError(u"%1: erro ao pesquisar em %2: %3"_s.arg(
+            dataSetName(), connection.Description(), query.lastError().text()));
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
+TADOConnection *TADOIBQuery::ADOConnection() const
+{
+    return d->adoConnection.data();
+}
+
+void TADOIBQuery::SetADOConnection(TADOConnection *connection)
+{
+    if (d->adoConnection != connection)
+        Close();
+    d->adoConnection = connection;
+}
+
+TDatabase *TADOIBQuery::DataBase() const
+{
+    return d->database.data();
+}
+
+void TADOIBQuery::SetDataBase(TDatabase *database)
+{
+    d->database = database;
+}
+
+TTransaction *TADOIBQuery::Transaction() const
+{
+    return d->transaction.data();
+}
+
+void TADOIBQuery::SetTransaction(TTransaction *transaction)
+{
+    d->transaction = transaction;
+}
+
+TDataSource *TADOIBQuery::DataSource() const
+{
+    return d->dataSource.data();
+}
+
+void TADOIBQuery::SetDataSource(TDataSource *source)
+{
+    d->dataSource = source;
+}
+
+bool TADOIBQuery::AutoCalcFields() const
+{
+    return d->autoCalcFields;
+}
+
+void TADOIBQuery::SetAutoCalcFields(bool value)
+{
+    d->autoCalcFields = value;
+}
+
+int TADOIBQuery::ADOCacheSize() const
+{
+    return d->cacheSize;
+}
+
+void TADOIBQuery::SetADOCacheSize(int rows)
+{
+    d->cacheSize = rows;
+}
+
+TCursorLocation TADOIBQuery::ADOCursorLocation() const
+{
+    return d->cursorLocation;
+}
+
+void TADOIBQuery::SetADOCursorLocation(TCursorLocation location)
+{
+    d->cursorLocation = location;
+}
+
+TCursorType TADOIBQuery::ADOCursorType() const
+{
+    return d->cursorType;
+}
+
+void TADOIBQuery::SetADOCursorType(TCursorType type)
+{
+    d->cursorType = type;
+}
+
+bool TADOIBQuery::ADOEnableBCD() const
+{
+    return d->enableBCD;
+}
+
+void TADOIBQuery::SetADOEnableBCD(bool value)
+{
+    d->enableBCD = value;
+}
+
+TExecuteOptions TADOIBQuery::ADOExecuteOptions() const
+{
+    return d->executeOptions;
+}
+
+void TADOIBQuery::SetADOExecuteOptions(TExecuteOptions options)
+{
+    d->executeOptions = options;
+}
+
+bool TADOIBQuery::ADOFiltered() const
+{
+    return d->filtered;
+}
+
+void TADOIBQuery::SetADOFiltered(bool value)
+{
+    d->filtered = value;
+}
+
+TADOLockType TADOIBQuery::ADOLockType() const
+{
+    return d->lockType;
+}
+
+void TADOIBQuery::SetADOLockType(TADOLockType type)
+{
+    d->lockType = type;
+}
+
+TMarshalOption TADOIBQuery::ADOMarshalOptions() const
+{
+    return d->marshalOptions;
+}
+
+void TADOIBQuery::SetADOMarshalOptions(TMarshalOption option)
+{
+    d->marshalOptions = option;
+}
+
+int TADOIBQuery::ADOMaxRecords() const
+{
+    return d->maxRecords;
+}
+
+void TADOIBQuery::SetADOMaxRecords(int rows)
+{
+    d->maxRecords = qMax(0, rows);
+}
+
+bool TADOIBQuery::ADOPrepared() const
+{
+    return d->prepared;
+}
+
+void TADOIBQuery::SetADOPrepared(bool value)
+{
+    d->prepared = value;
+}
+
+bool TADOIBQuery::CachedUpdates() const
+{
+    return d->cachedUpdates;
+}
+
+void TADOIBQuery::SetCachedUpdates(bool value)
+{
+    d->cachedUpdates = value;
+}
+
+QStringList TADOIBQuery::Constraints() const
+{
+    return d->constraints;
+}
+
+void TADOIBQuery::SetConstraints(const QStringList &constraints)
+{
+    d->constraints = constraints;
+}
+
+bool TADOIBQuery::ObjectView() const
+{
+    return d->objectView;
+}
+
+void TADOIBQuery::SetObjectView(bool value)
+{
+    d->objectView = value;
+}

@@ -1,0 +1,6 @@
+#include "TADOIBStringField.h"
+
+TADOIBStringField::TADOIBStringField(QObject *owner) : TStringField(owner)
+{}
+
+TADOIBStringField::~TADOIBStringField() = default;

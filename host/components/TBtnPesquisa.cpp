@@ -1,0 +1,94 @@
+#include "TBtnPesquisa.h"
+
+#include "EmptyString.h"
+
+#include <vcl/EventBinding.h>
+#include <vcl/Exceptions.h>
+#include <vcl/TApplication.h>
+#include <vcl/TDataSet.h>
+#include <vcl/TDataSource.h>
+#include <vcl/TEdit.h>
+#include <vcl/TField.h>
+#include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
+
+using namespace Qt::StringLiterals;
+
+TBtnPesquisa::TBtnPesquisa(QWidget *parent) : TSpeedButton(parent) {}
+
+TBtnPesquisa::~TBtnPesquisa() = default;
+
+// Out of line: the guarded pointers need the complete classes.
+TEdit *TBtnPesquisa::Campo() const
+{
+    return campo_;
+}
+
+void TBtnPesquisa::SetCampo(TEdit *campo)
+{
+    campo_ = campo;
+}
+
+TDataSource *TBtnPesquisa::DataSource() const
+{
+    return dataSource_;
+}
+
+void TBtnPesquisa::SetDataSource(TDataSource *dataSource)
+{
+    dataSource_ = dataSource;
+}
+
+TDataSet *TBtnPesquisa::DataSet() const
+{
+    return dataSource_ ? dataSource_->DataSet() : nullptr;
+}
+
+void TBtnPesquisa::SetChooser(Chooser chooser)
+{
+    chooser_ = std::move(chooser);
+}
+
+void TBtnPesquisa::Click()
+{
+    bool cancel = false;
+    if (!fireEvent(OnBeforePesq, static_cast<TObject *>(this), cancel) || cancel)
+        return;
+    bool chosen = false;
+    if (!guardedCall([&] { chosen = choose(); }) || !chosen)
+        return;
+    fireEvent(OnAfterPesq, static_cast<TObject *>(this));
+}
+
+bool TBtnPesquisa::choose()
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet)
+        throw EInvalidOperation(
+            u"O botão de pesquisa '%1' não tem um conjunto de dados."_s.arg(Name()));
+    dataSet->Open();
+    if (dataSet->IsEmpty()) {
+        Application()->ShowMessage(TMsgKind::Information,
+                                   msgVazio_.isEmpty() ? u"Não há registros."_s : msgVazio_);
+        return false;
+    }
+    dataSet->First();
+    if (pesqChave_ && campo_ && !EmptyString(campo_->Text())) {
+        const QString keyField = !campoChave_.isEmpty()         ? campoChave_
+                                 : dataSet->FieldCount() > 0 ? dataSet->Fields(0)->FieldName()
+                                                             : QString();
+        if (!keyField.isEmpty() && !dataSet->Locate(keyField, campo_->Text()))
+            dataSet->First();
+    }
+    const bool picked = chooser_ ? chooser_(*this) : defaultChooser();
+    // A chooser that closed or emptied the dataset chose nothing the after-search could read.
+    return picked && dataSet->Active() && !dataSet->IsEmpty();
+}
+
+bool TBtnPesquisa::defaultChooser()
+{
+    Application()->ShowMessage(
+        TMsgKind::Information,
+        u"A janela de pesquisa%1 ainda não está disponível."_s.arg(
+            titulo_.isEmpty() ? QString() : u" de %1"_s.arg(titulo_)));
+    return false;
+}

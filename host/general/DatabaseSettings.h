@@ -1,0 +1,42 @@
+#pragma once
+// The database of the host settings file (QSettings INI), group [database]:
+//
+//   [database]
+//   driver=QSQLITE         QSQLITE (the embedded default when absent), QPSQL or QIBASE
+//   path=omv.sqlite        SQLite: the database file, relative to the settings file's folder
+//   host=127.0.0.1         a server's address (default localhost)
+//   port=5432              its port, 1 to 65535 (default: the driver's)
+//   name=omv               the database on the server
+//   user=omv               the login
+//   passwordFile=omv.pass  a file whose first line is the password, relative to the settings
+//                          file's folder; without it the environment variable OMV_DB_PASSWORD
+//                          gives the password, and without that there is none
+//
+// A password written in the settings file itself (key "password") is refused. Errors are for
+// the user, in Portuguese; they name the file and the key, never the password.
+#include "general_export.h"
+
+#include <vcl/TConnectionParams.h>
+
+#include <QString>
+
+struct OMV_GENERAL_EXPORT DatabaseSettingsError
+{
+    enum class Code { None, FileNotFound, FileUnreadable, FormatError, InvalidValue, MissingValue };
+    Code code = Code::None;
+    QString file;
+    QString key; // the offending key, as "database/key"
+    QString message;
+};
+
+struct OMV_GENERAL_EXPORT DatabaseSettingsResult
+{
+    TConnectionParams params;
+    DatabaseSettingsError error;
+    bool ok() const { return error.code == DatabaseSettingsError::Code::None; }
+};
+
+// The environment variable that gives the password when the settings name no password file.
+inline constexpr char DatabasePasswordVariable[] = "OMV_DB_PASSWORD";
+
+OMV_GENERAL_EXPORT DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile);

@@ -1,0 +1,95 @@
+#pragma once
+// The host's base report screen: report choice, the report buttons, the keyed messages, the
+// report designer dialog and the options list. A report screen derives from it, puts its filters
+// into grbDadosRel and overrides the handlers below, calling the base handler of the same name.
+// The base binds OnCreate, OnActivate, OnClose and the buttons' OnClick to these virtual
+// handlers, so an override is what runs. Closing destroys the screen (FormClose sets caFree):
+// hold it through a QPointer.
+#include "reportbase_export.h"
+
+#include <vcl/TForm.h>
+#include <vcl/VclTypes.h>
+
+#include <memory>
+
+class QMenu;
+class TBevel;
+class TClientDataSet;
+class TComboBox;
+class TGroupBox;
+class TLabel;
+class TMessages;
+class TPanel;
+class TReportDesignerDialog;
+class TSaveDialog;
+class TSpeedButton;
+class TStringList;
+struct TfrmDadosBkgRelPrivate;
+
+class OMV_REPORTBASE_EXPORT TfrmDadosBkgRel : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmDadosBkgRel(QWidget *parent = nullptr);
+    ~TfrmDadosBkgRel() override;
+
+    // Tag 99 on a control means "keep as the screen set it": when the base screen restores saved
+    // options it leaves such a control alone (a derived screen puts it on fields that the
+    // environment fills, such as the branch in per-branch mode). The base reads it only there.
+    static constexpr int TagKeepOnRestore = 99;
+
+    // The options list: name=value lines that sbtSaveOpcClick stores and sbtLoadOpcClick
+    // restores. A derived screen writes its own names before calling the base save, and reads
+    // them after the base load.
+    TStringList &Opcoes();
+    const TStringList &Opcoes() const;
+
+    // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
+    virtual void FormCreate(TObject *sender);
+    virtual void FormActivate(TObject *sender);
+    // Sets action to caFree: the screen is destroyed once the close has run.
+    virtual void FormClose(TObject *sender, TCloseAction &action);
+
+    // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
+    // sbtLoadOpcClick, whose override calls the base FIRST. The report actions and the options
+    // storage are not built yet: each says so to the user; the load also aborts (silently), so
+    // that an override does not read an options list that was never restored.
+    virtual void sbtPrintClick(TObject *sender);
+    virtual void sbtPreviewClick(TObject *sender);
+    virtual void sbtSalvarComoClick(TObject *sender);
+    virtual void sbtReportEditClick(TObject *sender);
+    virtual void sbtSaveOpcClick(TObject *sender);
+    virtual void sbtLoadOpcClick(TObject *sender);
+
+    // The inherited components; each one's objectName is its member name.
+    TLabel *lblCodTela = nullptr;          // screen code
+    TPanel *panMenu = nullptr;             // top bar with the report buttons
+    TLabel *lblCodRel = nullptr;           // in panMenu: the code report definitions are kept under
+    TSpeedButton *sbtPrint = nullptr;      // in panMenu, like all report buttons: none takes focus
+    TSpeedButton *sbtPreview = nullptr;
+    TSpeedButton *sbtSalvarComo = nullptr;
+    TSpeedButton *sbtReportEdit = nullptr;
+    TSpeedButton *sbtSaveOpc = nullptr;
+    TSpeedButton *sbtLoadOpc = nullptr;
+    TSpeedButton *sbtFechar = nullptr;     // closes the screen
+    TGroupBox *grbDadosRel = nullptr;      // report choice and the derived screen's filters
+    TPanel *panRelat = nullptr;            // in grbDadosRel: the report choice
+    TLabel *lblRelat = nullptr;
+    TComboBox *cbbReportNames = nullptr;   // report definitions under lblCodRel's code
+    TBevel *bvlSeparator = nullptr;        // in grbDadosRel, below panRelat
+    // Keyed messages. The base's own dialogs read "Arq_Rel_Err", "NovoCaption" and
+    // "NovoPrompt"; a derived screen that replaces the list keeps these three lines in it.
+    TMessages *msgPadrao = nullptr;
+    TReportDesignerDialog *rpddPadrao = nullptr;
+    TSaveDialog *svdSaveReport = nullptr;
+    QMenu *ppmSalvarRelatorio = nullptr;   // the formats of "Salvar como"
+    // Background-run configurations; a derived screen adds its index definitions.
+    TClientDataSet *cdsConfigThreads = nullptr;
+
+private:
+    void buildMenuBar();
+    void buildReportChoice();
+    void buildComponents();
+
+    std::unique_ptr<TfrmDadosBkgRelPrivate> d;
+};

@@ -1,0 +1,166 @@
+#include "TADOConnection.h"
+
+#include "Exceptions.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+struct TADOConnection::Private
+{
+    QString name;
+    TConnectionParams params;
+    QHash<const void *, std::function<void()>> readers;
+    bool connected = false;
+};
+
+TADOConnection::TADOConnection(QObject *owner) : QObject(owner), d(std::make_unique<Private>())
+{
+    // A name of its own, so that several connections (a host and a test, two test databases)
+    // never share a Qt connection by accident.
+    d->name = u"omv-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(d->name))
+        QSqlDatabase::removeDatabase(d->name);
+}
+
+void TADOConnection::SetParams(const TConnectionParams &params)
+{
+    Close();
+    if (QSqlDatabase::contains(d->name))
+        QSqlDatabase::removeDatabase(d->name);
+    d->params = params;
+}
+
+QString TADOConnection::Driver() const
+{
+    return d->params.driver;
+}
+
+QString TADOConnection::Description() const
+{
+    const TConnectionParams &p = d->params;
+    if (p.driver == u"QSQLITE"_s)
+        return u"%1 %2"_s.arg(p.driver, p.databaseName);
+    QString server = p.hostName.isEmpty() ? u"localhost"_s : p.hostName;
+    if (p.port > 0)
+        server += u':' + QString::number(p.port);
+    return u"%1 %2/%3"_s.arg(p.driver, server, p.databaseName);
+}
+
+QString TADOConnection::ConnectionName() const
+{
+    return d->name;
+}
+
+bool TADOConnection::Connected() const
+{
+    return d->connected;
+}
+
+void TADOConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+void TADOConnection::Open()
+{
+    if (d->connected)
+        return;
+    const TConnectionParams &p = d->params;
+    const auto fail = [this](const QString &reason) {
+        return EDatabaseError(
+            u"Não foi possível conectar ao banco de dados %1: %2"_s.arg(Description(), reason));
+    };
+    if (p.driver.isEmpty())
+        throw fail(u"nenhum driver configurado."_s);
+    if (!QSqlDatabase::isDriverAvailable(p.driver))
+        throw fail(u"o driver %1 não está instalado."_s.arg(p.driver));
+    if (p.databaseName.isEmpty())
+        throw fail(u"nenhum banco de dados configurado."_s);
+    // Qt's SQLite driver would create an empty file in place of a missing one.
+    if (p.driver == u"QSQLITE"_s && p.databaseName != u":memory:"_s &&
+        !p.databaseName.startsWith(u"file:"_s) && !QFileInfo::exists(p.databaseName))
+        throw fail(u"o arquivo não existe."_s);
+
+    QSqlDatabase db = QSqlDatabase::contains(d->name)
+                          ? QSqlDatabase::database(d->name, false)
+                          : QSqlDatabase::addDatabase(p.driver, d->name);
+    db.setDatabaseName(p.databaseName);
+    db.setHostName(p.hostName);
+    if (p.port > 0)
+        db.setPort(p.port);
+    db.setUserName(p.userName);
+    db.setPassword(p.password);
+    db.setConnectOptions(p.connectOptions);
+    if (!db.open()) {
+        QString reason = db.lastError().text().trimmed();
+        // Never let a driver's message carry the secret along.
+        if (!p.password.isEmpty())
+            reason.replace(p.password, u"***"_s);
+        db.close();
+        throw fail(reason.isEmpty() ? u"erro desconhecido."_s : reason);
+    }
+    d->connected = true;
+    emit connectedChanged(true);
+}
+
+void TADOConnection::EnsureConnected()
+{
+    if (!d->connected)
+        Open();
+}
+
+void TADOConnection::Close()
+{
+    if (!d->connected)
+        return;
+    emit aboutToDisconnect();
+    d->readers.clear();
+    QSqlDatabase::database(d->name, false).close();
+    d->connected = false;
+    emit connectedChanged(false);
+}
+
+QSqlDatabase TADOConnection::database() const
+{
+    return QSqlDatabase::contains(d->name) ? QSqlDatabase::database(d->name, false)
+                                           : QSqlDatabase();
+}
+
+bool TADOConnection::SupportsConcurrentResults() const
+{
+    return d->params.driver == u"QSQLITE"_s || d->params.driver == u"QIBASE"_s;
+}
+
+void TADOConnection::attachReader(const void *reader, std::function<void()> readRest)
+{
+    d->readers.insert(reader, std::move(readRest));
+}
+
+void TADOConnection::detachReader(const void *reader)
+{
+    d->readers.remove(reader);
+}
+
+void TADOConnection::aboutToExecute(const void *reader)
+{
+    if (SupportsConcurrentResults())
+        return;
+    // Reading the rest detaches a reader, so work on a copy.
+    const auto readers = d->readers;
+    for (auto it = readers.cbegin(); it != readers.cend(); ++it) {
+        if (it.key() != reader)
+            it.value()();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The shared connection (ADOConnection): one Qt SQL connection of its own name, opened on demand.
+// Queries call EnsureConnected before they run; a failure raises EDatabaseError in Portuguese
+// naming the database by Description() (driver and file, or driver host:port/name), never the
+// password. Closing the connection (or destroying it) closes the queries that run over it first.
+//
+// Streaming readers: a query that reads its result page by page registers here. Drivers that
+// cannot keep two results streaming on one connection (PostgreSQL reads one row at a time and
+// drops the rest when another statement runs) make the other readers read the rest of their rows
+// before a statement runs; SQLite and Firebird keep them streaming.
+#include "TConnectionParams.h"
+#include "vcl_export.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <functional>
+#include <memory>
+
+class OMV_VCL_EXPORT TADOConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TADOConnection(QObject *owner = nullptr);
+    ~TADOConnection() override;
+
+    // Closes the connection first when it is open.
+    void SetParams(const TConnectionParams &params);
+    QString Driver() const;
+    QString Description() const;
+    QString ConnectionName() const;
+
+    bool Connected() const;
+    void SetConnected(bool connected);
+    // Raise EDatabaseError naming the database when it cannot be reached.
+    void Open();
+    void EnsureConnected();
+    void Close();
+
+    // The Qt connection; open only after Open.
+    QSqlDatabase database() const;
+
+    bool SupportsConcurrentResults() const;
+    void attachReader(const void *reader, std::function<void()> readRest);
+    void detachReader(const void *reader);
+    // Called by a reader (or null for a one-off statement) right before it runs a statement.
+    void aboutToExecute(const void *reader);
+
+signals:
+    // Right before the connection closes: queries over it close now.
+    void aboutToDisconnect();
+    void connectedChanged(bool connected);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

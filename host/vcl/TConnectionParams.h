@@ -1,0 +1,16 @@
+#pragma once
+// Where a database connection goes: the Qt SQL driver ("QSQLITE", "QPSQL", "QIBASE"), the
+// database (a file for SQLite, a name on a server otherwise), the server, the login. The password
+// lives only here, in memory: nothing prints, logs or shows it.
+#include <QString>
+
+struct TConnectionParams
+{
+    QString driver = QStringLiteral("QSQLITE");
+    QString databaseName;
+    QString hostName;
+    int port = 0; // 0: the driver's default
+    QString userName;
+    QString password;
+    QString connectOptions; // Qt's driver options, "KEY=VALUE;..."
+};

@@ -1,0 +1,147 @@
+#pragma once
+// The "Movimentação de Pedidos" report screen (OMV07230): the order-movement filters over the base
+// report screen. Declared once here; its methods live in the folder of their subsystem:
+//   screen/      the definition, the message catalogue and the report parameter binding
+//   validation/  the validators, the field entry handlers and the report-action gate
+//   lookups/     selection lists, saved options, branch and product lookups
+//   data/        the queries and the application-server link
+//   module/      the lifecycle handlers sit with the launcher's state they change
+#include "omv07230_export.h"
+
+#include "data/MovPedQueries.h"
+
+#include <reportbase/TfrmDadosBkgRel.h>
+
+#include <memory>
+
+class TBtnPesquisa;
+class TButtonFlat;
+class TDateEditPlus;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TMaskEdit;
+class TPanel;
+class TParams;
+class TControl;
+class TRadioButton;
+
+// The six queries and their data sources are members under their own names (qryFilial,
+// dtsProduto__, ...), over the process's shared data module, which must exist.
+class OMV07230_EXPORT TfrmMovPed : public TfrmDadosBkgRel, public MovPedQueries
+{
+    Q_OBJECT
+public:
+    explicit TfrmMovPed(QWidget *parent = nullptr);
+    ~TfrmMovPed() override;
+
+    // Lifecycle (module/)
+    void FormCreate(TObject *sender) override;
+    void FormActivate(TObject *sender) override;
+    void FormClose(TObject *sender, TCloseAction &action) override;
+
+    // Report parameter binding (screen/parameter_binding.cpp)
+    void rpddPadraoBeforeGetQueryParams(TObject *sender, TParams &params, bool &flag);
+
+    // Validators (validation/): each returns when its check passes and raises otherwise.
+    void Vd_CdFilial(bool obrigatorio);
+    void Vd_Movimento();
+    void Vd_Produto(bool obrigatorio, TMaskEdit *medProduto);
+    void Vd_Intervalo();
+    void Vd_Lista();
+    void Vd_DtPedido();
+    void Vd_DtEntregaPed();
+
+    // Field entry handlers (validation/)
+    void edtCdFilialKeyPress(TObject *sender, QChar &key);
+    void edtCdFilialChange(TObject *sender);
+    void edtCdFilialExit(TObject *sender);
+    void medProdIniChange(TObject *sender);
+    void medProdFinalChange(TObject *sender);
+    void medProdIniExit(TObject *sender);
+    void medProdFinalExit(TObject *sender);
+    void depDeExit(TObject *sender);
+    void depAteExit(TObject *sender);
+    void depEntregaDeExit(TObject *sender);
+    void depEntregaAteExit(TObject *sender);
+
+    // Report-action gate (validation/)
+    void sbtPrintClick(TObject *sender) override;
+    void sbtPreviewClick(TObject *sender) override;
+    void sbtSalvarComoClick(TObject *sender) override;
+    void sbtReportEditClick(TObject *sender) override;
+
+    // Selection lists (lookups/)
+    void habilitaLocalEntrega(bool enable);
+
+    // Branch panel
+    TPanel *panFilial = nullptr;
+    TLabel *lblFilial = nullptr;
+    TEdit *edtCdFilial = nullptr;
+    TBtnPesquisa *btnFilial = nullptr;
+    TEdit *edtNmFilial = nullptr;
+    // Movement
+    TGroupBox *grbMudancaSit = nullptr;
+    TRadioButton *rbtLancamento = nullptr;
+    TRadioButton *rbtConfirmacao = nullptr;
+    TRadioButton *rbtAprovacao = nullptr;
+    TRadioButton *rbtLiquidacao = nullptr;
+    TRadioButton *rbtCancelamento = nullptr;
+    TRadioButton *rbtParcialmente = nullptr;
+    // Product range
+    TGroupBox *GroupBox1 = nullptr;
+    TLabel *lblInicial1 = nullptr;
+    TLabel *lblFinal1 = nullptr;
+    TMaskEdit *medProdIni = nullptr;
+    TMaskEdit *medProdFinal = nullptr;
+    TBtnPesquisa *btnPesqProdIni = nullptr;
+    TBtnPesquisa *btnPesqProdFim = nullptr;
+    TEdit *edtNmProdIni = nullptr;
+    TEdit *edtNmProdFim = nullptr;
+    // Clients
+    TGroupBox *grbCliente = nullptr;
+    TRadioButton *rbtTCliente = nullptr;
+    TRadioButton *rbtLCliente = nullptr;
+    TButtonFlat *sbtCliente = nullptr;
+    // Delivery locations
+    TGroupBox *grbLocalDeEntrega = nullptr;
+    TRadioButton *rbtTLocalEntrCli = nullptr;
+    TRadioButton *rbtListaLocalEntrCli = nullptr;
+    TButtonFlat *btpLocalEntrega = nullptr;
+    // Alphabetical order
+    TGroupBox *grbOrdem = nullptr;
+    TRadioButton *rbtOrdNao = nullptr;
+    TRadioButton *Sim = nullptr;
+    // Order dates
+    TGroupBox *grbPedido = nullptr;
+    TLabel *lblDeEntrega = nullptr;
+    TLabel *lblAteEntrega = nullptr;
+    TDateEditPlus *depDe = nullptr;
+    TDateEditPlus *depAte = nullptr;
+    // Delivery dates
+    TGroupBox *grbEntrega = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label2 = nullptr;
+    TDateEditPlus *depEntregaDe = nullptr;
+    TDateEditPlus *depEntregaAte = nullptr;
+    // Sellers
+    TGroupBox *grbVendedor = nullptr;
+    TRadioButton *rbtTVendedor = nullptr;
+    TRadioButton *rbtLVendedor = nullptr;
+    TButtonFlat *sbtVendedor = nullptr;
+
+private:
+    void buildDefinition();
+    void bindEvents();
+    // The gate's first step: the exit handler of the focused filter field, if any.
+    void commitFocusedField();
+    // The gate of print, preview and save-as, up to the base handler.
+    void validateForReport();
+    // The validation protocol: focus (when given), the message by key, MensErro with abort.
+    void fail(TControl *focus, const QString &key);
+    void checkDateRange(TDateEditPlus *initial, TDateEditPlus *final,
+                        const QString &initialMissing, const QString &finalMissing,
+                        const QString &wrongOrder);
+
+    bool boPrimeiraAtivacao = false;
+};

@@ -1,0 +1,220 @@
+// The shared data module dtmDBGeral: its objects, its configuration from the host settings file
+// and the errors of a bad file or an unreachable database, which name the database and never the
+// password.
+#include "support/ScratchDatabases.h"
+
+#include <components/TADOIBQuery.h>
+#include <general/TdtmDBGeral.h>
+
+#include <vcl/Exceptions.h>
+#include <vcl/TADOConnection.h>
+#include <vcl/TDatabase.h>
+#include <vcl/TTransaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString secret = u"s3gr3d0-Ultra"_s;
+
+class SettingsFiles
+{
+public:
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+std::string errorOf(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const Exception &error) {
+        return error.Message().toStdString();
+    }
+    return "(no error)";
+}
+
+// Opens a query over the module, as a screen's validator would.
+void openQuery(TdtmDBGeral &module)
+{
+    TADOIBQuery query;
+    query.setObjectName(u"qryPesqFilial"_s);
+    query.SetADOConnection(module.adcGeral);
+    query.SetDataBase(module.dtbGeral);
+    query.SetTransaction(module.ibtGeral);
+    query.SQL().SetText(u"SELECT 1 AS UM"_s);
+    query.Open();
+}
+
+} // namespace
+
+TEST(DtmDBGeral, HoldsTheSharedObjectsWiredTogether)
+{
+    TdtmDBGeral module;
+    EXPECT_EQ(module.objectName(), u"dtmDBGeral"_s);
+    EXPECT_EQ(module.adcGeral->objectName(), u"adcGeral"_s);
+    EXPECT_EQ(module.dtbGeral->Connection(), module.adcGeral);
+    EXPECT_EQ(module.ibtGeral->DefaultDatabase(), module.dtbGeral);
+    EXPECT_FALSE(module.adcGeral->Connected());
+
+    EXPECT_EQ(TdtmDBGeral::instance(), nullptr);
+    {
+        auto installed = std::make_unique<TdtmDBGeral>();
+        TdtmDBGeral::setInstance(installed.get());
+        EXPECT_EQ(dtmDBGeral(), installed.get());
+    }
+    EXPECT_EQ(dtmDBGeral(), nullptr) << "a destroyed module is no longer reachable";
+}
+
+TEST(DtmDBGeral, ASQLiteFileNextToTheSettingsIsFoundAndQueried)
+{
+    SettingsFiles files;
+    const QString database = files.dir.filePath(u"omv.sqlite"_s);
+    TConnectionParams params;
+    params.databaseName = database;
+    ASSERT_EQ(scratch::execute(params, {u"CREATE TABLE T (A INTEGER)"_s}), QString());
+    const QString settings = files.write(u"omv.ini"_s, "[database]\npath=omv.sqlite\n");
+
+    TdtmDBGeral module;
+    const DatabaseSettingsResult result = module.ConfigureFromFile(settings);
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.params.driver, u"QSQLITE"_s) << "SQLite is the default";
+    EXPECT_EQ(result.params.databaseName, QDir::cleanPath(database));
+    EXPECT_NO_THROW(openQuery(module));
+    EXPECT_TRUE(module.adcGeral->Connected());
+}
+
+TEST(DtmDBGeral, AServerSettingReadsThePasswordFromItsFileOrTheEnvironment)
+{
+    SettingsFiles files;
+    files.write(u"omv.pass"_s, secret.toUtf8() + "\n");
+    const DatabaseSettingsResult fromFile = readDatabaseSettings(files.write(
+        u"a.ini"_s, "[database]\ndriver=qpsql\nhost=db.local\nport=6543\nname=omv\nuser=omv\n"
+                    "passwordFile=omv.pass\n"));
+    ASSERT_TRUE(fromFile.ok()) << fromFile.error.message.toStdString();
+    EXPECT_EQ(fromFile.params.driver, u"QPSQL"_s);
+    EXPECT_EQ(fromFile.params.hostName, u"db.local"_s);
+    EXPECT_EQ(fromFile.params.port, 6543);
+    EXPECT_EQ(fromFile.params.password, secret);
+
+    qputenv(DatabasePasswordVariable, "da-variavel");
+    const DatabaseSettingsResult fromEnvironment =
+        readDatabaseSettings(files.write(u"b.ini"_s, "[database]\ndriver=QPSQL\nname=omv\n"));
+    qunsetenv(DatabasePasswordVariable);
+    ASSERT_TRUE(fromEnvironment.ok());
+    EXPECT_EQ(fromEnvironment.params.password, u"da-variavel"_s);
+    EXPECT_EQ(fromEnvironment.params.hostName, u"localhost"_s);
+}
+
+struct BadSettingsCase
+{
+    const char *name;
+    const char *content; // null: no file at all
+    DatabaseSettingsError::Code code;
+    const char *key;
+    const char *messagePart;
+};
+
+class DtmDBGeralBadSettings : public ::testing::TestWithParam<BadSettingsCase>
+{
+};
+
+TEST_P(DtmDBGeralBadSettings, AreRefusedNamingTheFileAndKeepTheConfiguration)
+{
+    const BadSettingsCase &row = GetParam();
+    SettingsFiles files;
+    const QString path =
+        row.content ? files.write(u"omv.ini"_s, row.content) : files.dir.filePath(u"falta.ini"_s);
+    TdtmDBGeral module;
+    TConnectionParams before;
+    before.databaseName = u"/antes.sqlite"_s;
+    module.Configure(before);
+
+    const DatabaseSettingsResult result = module.ConfigureFromFile(path);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error.code, row.code);
+    EXPECT_EQ(result.error.key, QString::fromUtf8(row.key));
+    EXPECT_NE(result.error.message.indexOf(QString::fromUtf8(row.messagePart)), -1)
+        << result.error.message.toStdString();
+    EXPECT_NE(result.error.message.indexOf(path), -1) << "the message names the file";
+    EXPECT_EQ(result.error.message.indexOf(secret), -1);
+    EXPECT_EQ(module.adcGeral->Description(), u"QSQLITE /antes.sqlite"_s);
+}
+
+using Code = DatabaseSettingsError::Code;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DtmDBGeralBadSettings,
+    ::testing::Values(
+        BadSettingsCase{"MissingFile", nullptr, Code::FileNotFound, "", "não encontrado"},
+        BadSettingsCase{"UnknownDriver", "[database]\ndriver=QODBC\n", Code::InvalidValue,
+                        "database/driver", "'QODBC' não é um driver aceito"},
+        BadSettingsCase{"SqliteWithoutPath", "[database]\ndriver=QSQLITE\n", Code::MissingValue,
+                        "database/path", "falta a chave database/path"},
+        BadSettingsCase{"ServerWithoutName", "[database]\ndriver=QPSQL\nhost=x\n",
+                        Code::MissingValue, "database/name", "falta a chave database/name"},
+        BadSettingsCase{"BadPort", "[database]\ndriver=QPSQL\nname=omv\nport=99999\n",
+                        Code::InvalidValue, "database/port", "'99999' não é uma porta"},
+        BadSettingsCase{"PasswordInTheFile",
+                        "[database]\ndriver=QPSQL\nname=omv\npassword=s3gr3d0-Ultra\n",
+                        Code::InvalidValue, "database/password", "não pode ficar no arquivo"},
+        BadSettingsCase{"UnreadablePasswordFile",
+                        "[database]\ndriver=QPSQL\nname=omv\npasswordFile=nao-existe.pass\n",
+                        Code::InvalidValue, "database/passwordFile", "arquivo de senha"}),
+    [](const ::testing::TestParamInfo<BadSettingsCase> &info) { return info.param.name; });
+
+TEST(DtmDBGeral, AnUnreachableDatabaseIsNamedAndThePasswordIsNot)
+{
+    TdtmDBGeral module;
+    TConnectionParams server;
+    server.driver = u"QPSQL"_s;
+    server.hostName = u"127.0.0.1"_s;
+    server.port = 1; // nothing listens there
+    server.databaseName = u"omv_nada"_s;
+    server.userName = u"omv"_s;
+    server.password = secret;
+    module.Configure(server);
+    const std::string error = errorOf([&] { openQuery(module); });
+    EXPECT_EQ(
+        error.rfind("Não foi possível conectar ao banco de dados QPSQL 127.0.0.1:1/omv_nada: ", 0),
+        0u)
+        << error;
+    EXPECT_EQ(error.find(secret.toStdString()), std::string::npos);
+    EXPECT_THROW(module.Connect(), EDatabaseError);
+
+    SettingsFiles files;
+    TConnectionParams missing;
+    missing.databaseName = files.dir.filePath(u"nao-existe.sqlite"_s);
+    module.Configure(missing);
+    EXPECT_EQ(errorOf([&] { openQuery(module); }),
+              "Não foi possível conectar ao banco de dados QSQLITE " +
+                  missing.databaseName.toStdString() + ": o arquivo não existe.");
+    EXPECT_FALSE(QFile::exists(missing.databaseName)) << "no empty database is made in its place";
+}
+
+TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
+{
+    QString whyNot;
+    auto server = scratch::postgresFromEnvironment(&whyNot);
+    if (!server)
+        GTEST_SKIP() << whyNot.toStdString();
+    TdtmDBGeral module;
+    server->password = u"errada-"_s + secret;
+    module.Configure(*server);
+    const std::string error = errorOf([&] { module.Connect(); });
+    EXPECT_NE(error.find("Não foi possível conectar ao banco de dados QPSQL"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find(secret.toStdString()), std::string::npos) << error;
+}

@@ -62,7 +62,7 @@ void declareStringParam(TADOIBQuery *query, const QString &name)
     param->SetParamType(ptUnknown);
 }
 
-struct FieldSpec
+struct FieldDeclaration
 {
     QString column;
     int size; // 0: not set, the field class's default stays
@@ -71,16 +71,16 @@ struct FieldSpec
     QString origin;
 };
 
-TADOIBStringField *declareField(TADOIBQuery *query, const FieldSpec &spec)
+TADOIBStringField *declareField(TADOIBQuery *query, const FieldDeclaration &declaration)
 {
     auto *field = new TADOIBStringField(query);
-    field->setObjectName(query->objectName() + spec.column);
-    field->SetFieldName(spec.column);
-    if (spec.size > 0)
-        field->SetSize(spec.size);
-    field->SetDisplayLabel(spec.displayLabel);
-    field->SetVisible(spec.visible);
-    field->SetOrigin(spec.origin);
+    field->setObjectName(query->objectName() + declaration.column);
+    field->SetFieldName(declaration.column);
+    if (declaration.size > 0)
+        field->SetSize(declaration.size);
+    field->SetDisplayLabel(declaration.displayLabel);
+    field->SetVisible(declaration.visible);
+    field->SetOrigin(declaration.origin);
     field->SetDataSet(query);
     return field;
 }

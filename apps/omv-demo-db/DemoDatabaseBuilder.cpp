@@ -261,7 +261,11 @@ DemoCounts DemoDatabaseBuilder::buildPostgres(const DemoScale &scale, const Prog
 
         const DemoCounts counts = load(db, dialect, scale, m_options.seed, 0, progress);
         commit(db);
-        execute(db, u"ANALYZE"_s);
+        // Our tables only: the catalogue's are not ours to analyse.
+        QStringList names;
+        for (const DemoTable table : tables)
+            names.append(demoTableName(table).toString());
+        execute(db, u"ANALYZE "_s + names.join(u", "_s));
         db.close();
         return counts;
     } catch (...) {

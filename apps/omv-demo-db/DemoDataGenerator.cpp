@@ -97,8 +97,8 @@ qint64 duringBusinessHours(Prng &prng, qint64 at)
 struct Movement
 {
     int status;
-    int previous;  // 0 for the entry
-    qint64 at;     // seconds since the start of Julian day 0
+    int previous; // 0 for the entry
+    qint64 at;    // seconds since the start of Julian day 0
 };
 
 } // namespace
@@ -107,7 +107,7 @@ struct DemoDataGenerator::Private
 {
     struct Leaf
     {
-        QString code;  // CDPRODUTO
+        QString code; // CDPRODUTO
         qint64 priceCents;
     };
     struct Client
@@ -226,18 +226,17 @@ void DemoDataGenerator::Private::makeProducts()
 
     for (int category = 0; category < scale.categories; ++category) {
         const QString level1 = QString::number(category + 1);
-        emitRow(DemoTable::Produto, {zeroPadded(++sequence, width), level1,
-                                     catalogue.categoryName(category), u"1"_s});
+        emitRow(DemoTable::Produto,
+                {zeroPadded(++sequence, width), level1, catalogue.categoryName(category), u"1"_s});
 
         for (int group = 0; group < scale.groupsPerCategory; ++group, ++groupNumber) {
             const QString level2 = level1 + zeroPadded(group + 1, 2);
             emitRow(DemoTable::Produto, {zeroPadded(++sequence, width), level2,
-                                         catalogue.groupName(category, group, nameLength),
-                                         u"2"_s});
+                                         catalogue.groupName(category, group, nameLength), u"2"_s});
 
             // The products spread evenly over the groups.
-            const qint64 inGroup = scale.leafProducts / groupCount
-                                   + (groupNumber < scale.leafProducts % groupCount ? 1 : 0);
+            const qint64 inGroup = scale.leafProducts / groupCount +
+                                   (groupNumber < scale.leafProducts % groupCount ? 1 : 0);
             int treeNumber = 0;
             for (qint64 k = 0; k < inGroup; ++k) {
                 // Now and then a variant shares the tree code of the product before it; the
@@ -286,23 +285,22 @@ void DemoDataGenerator::Private::makeClients()
             legal = name.full;
         }
         const QString code = zeroPadded(i, width);
-        emitRow(DemoTable::Cliente,
-                {code, company ? u"J"_s : u"F"_s, number, fantasy, legal});
+        emitRow(DemoTable::Cliente, {code, company ? u"J"_s : u"F"_s, number, fantasy, legal});
 
         const double r = prng.unit();
         const int locations = r < 0.55 ? 1 : r < 0.85 ? 2 : 3;
         const qint64 first = location + 1;
         for (int k = 0; k < locations; ++k) {
-            emitRow(DemoTable::LocalEntrCliente,
-                    {++location, code,
-                     names.deliveryLocation(prng, company, k == 0, locationLength)});
+            emitRow(
+                DemoTable::LocalEntrCliente,
+                {++location, code, names.deliveryLocation(prng, company, k == 0, locationLength)});
         }
         clients.push_back({code, first, locations, int(prng.below(quint64(scale.sellers)))});
     }
 }
 
 void DemoDataGenerator::Private::makeHistory(Prng &prng, qint64 orderDay, qint64 deliveryDay,
-                                              qint64 end, std::vector<Movement> &moves) const
+                                             qint64 end, std::vector<Movement> &moves) const
 {
     moves.clear();
     qint64 at = orderDay * day + prng.between(8 * hour, 18 * hour + 59 * minute);
@@ -336,8 +334,8 @@ void DemoDataGenerator::Private::makeHistory(Prng &prng, qint64 orderDay, qint64
         case Approved:
             if (r < 0.62) {
                 next = Settled;
-                when = std::max(at + hour, deliveryDay * day + prng.between(8 * hour, 18 * hour))
-                       + prng.between(0, 3 * day);
+                when = std::max(at + hour, deliveryDay * day + prng.between(8 * hour, 18 * hour)) +
+                       prng.between(0, 3 * day);
             } else if (r < 0.90) {
                 next = PartiallyFulfilled;
                 when = at + prng.between(hour, std::max(hour, deliveryDay * day + 18 * hour - at));
@@ -349,8 +347,8 @@ void DemoDataGenerator::Private::makeHistory(Prng &prng, qint64 orderDay, qint64
         case PartiallyFulfilled:
             if (r < 0.70) {
                 next = SettledAfterPartial;
-                when = std::max(at + hour, deliveryDay * day + 8 * hour)
-                       + prng.between(day, 15 * day);
+                when =
+                    std::max(at + hour, deliveryDay * day + 8 * hour) + prng.between(day, 15 * day);
             } else if (r < 0.85 && partials < maxPartialMovements) {
                 next = PartiallyFulfilled;
                 when = at + prng.between(day, 10 * day);
@@ -403,16 +401,16 @@ void DemoDataGenerator::Private::makeOrders(const Progress &progress)
         const QString &branchCode = branchCodes[std::size_t(branch)];
         const qint64 number = ++orderNumbers[std::size_t(branch)];
 
-        const Client &client =
-            clients[std::size_t(skewedIndex(prng, qint64(clients.size()), 1.7))];
-        const qint64 location = (client.locationCount == 1 || prng.chance(0.7))
-                                    ? client.firstLocation
-                                    : client.firstLocation + prng.between(1, client.locationCount - 1);
-        const int seller = prng.chance(0.8) ? client.seller
-                                            : int(prng.below(quint64(sellerCodes.size())));
+        const Client &client = clients[std::size_t(skewedIndex(prng, qint64(clients.size()), 1.7))];
+        const qint64 location =
+            (client.locationCount == 1 || prng.chance(0.7))
+                ? client.firstLocation
+                : client.firstLocation + prng.between(1, client.locationCount - 1);
+        const int seller =
+            prng.chance(0.8) ? client.seller : int(prng.below(quint64(sellerCodes.size())));
 
         const double r = prng.unit();
-        const qint64 delay = r < 0.2 ? prng.between(0, 2)
+        const qint64 delay = r < 0.2   ? prng.between(0, 2)
                              : r < 0.8 ? prng.between(3, 10)
                                        : prng.between(11, 30);
         const qint64 deliveryDay = orderDay + delay;
@@ -423,7 +421,7 @@ void DemoDataGenerator::Private::makeOrders(const Progress &progress)
                 {branchCode, number, client.code, location, sellerCodes[std::size_t(seller)],
                  DemoDate{orderDay}, DemoDate{deliveryDay}, statusText(moves.back().status)});
 
-        static constexpr int itemWeights[] = {30, 25, 20, 15, 10};  // 1..5 items
+        static constexpr int itemWeights[] = {30, 25, 20, 15, 10}; // 1..5 items
         const int items = int(std::min<qint64>(1 + weightedPick(prng, itemWeights), leafCount));
 
         picked.clear();
@@ -435,11 +433,12 @@ void DemoDataGenerator::Private::makeOrders(const Progress &progress)
             picked.push_back(leaf);
 
             const double q = prng.unit();
-            const qint64 quantity = q < 0.6 ? prng.between(1, 10)
+            const qint64 quantity = q < 0.6   ? prng.between(1, 10)
                                     : q < 0.9 ? prng.between(11, 50)
                                               : prng.between(51, 200);
             const qint64 discount = prng.chance(0.6) ? 0 : prng.between(1, 10);
-            const qint64 price = (leaves[std::size_t(leaf)].priceCents * (100 - discount) + 50) / 100;
+            const qint64 price =
+                (leaves[std::size_t(leaf)].priceCents * (100 - discount) + 50) / 100;
             emitRow(DemoTable::ItemPedido,
                     {branchCode, number, qint64(item), leaves[std::size_t(leaf)].code, quantity,
                      DemoDecimal{price, 2}});

@@ -3,7 +3,7 @@
 //
 // Orders follow this status life cycle (HISTSITPEDIDO holds every movement, PEDIDO the last):
 //   1 entry -> 2 confirmation -> 3 approval -> 4 settlement
-//                                           -> 7 partial fulfilment (again, at most 3 times)
+//                                           -> 7 partial fulfilment (up to 3 such movements)
 //                                                -> 6 settlement of the rest
 //   and 5 cancellation from 1, 2, 3 or 7.
 // An order may stop in any non-final status; no movement is dated after DemoScale::lastDay().

@@ -62,15 +62,15 @@ void executeAll(QSqlDatabase &db, const QStringList &statements)
 void begin(QSqlDatabase &db)
 {
     if (!db.transaction())
-        throw DemoBuildError(u"não foi possível iniciar a transação: %1"_s.arg(
-            db.lastError().text().trimmed()));
+        throw DemoBuildError(
+            u"não foi possível iniciar a transação: %1"_s.arg(db.lastError().text().trimmed()));
 }
 
 void commit(QSqlDatabase &db)
 {
     if (!db.commit())
-        throw DemoBuildError(u"não foi possível gravar a transação: %1"_s.arg(
-            db.lastError().text().trimmed()));
+        throw DemoBuildError(
+            u"não foi possível gravar a transação: %1"_s.arg(db.lastError().text().trimmed()));
 }
 
 // Prints "pedidos 35% (350000 de 1000000)" at every 5% of a long build.
@@ -115,8 +115,8 @@ QString readPassword(const QString &file)
         return qEnvironmentVariable("OMV_DB_PASSWORD");
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw DemoBuildError(u"não foi possível ler o arquivo de senha %1: %2"_s.arg(
-            file, f.errorString()));
+        throw DemoBuildError(
+            u"não foi possível ler o arquivo de senha %1: %2"_s.arg(file, f.errorString()));
     QString password = QString::fromUtf8(f.readAll()).section(u'\n', 0, 0);
     if (password.endsWith(u'\r'))
         password.chop(1);
@@ -125,7 +125,8 @@ QString readPassword(const QString &file)
 
 } // namespace
 
-DemoDatabaseBuilder::DemoDatabaseBuilder(DemoDbOptions options) : m_options(std::move(options)) {}
+DemoDatabaseBuilder::DemoDatabaseBuilder(DemoDbOptions options) : m_options(std::move(options))
+{}
 
 QString DemoDatabaseBuilder::targetDescription() const
 {
@@ -152,17 +153,17 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
     const QFileInfo target(m_options.sqliteFile);
     const QString targetPath = target.absoluteFilePath();
     if (target.exists() && (target.isDir() || !m_options.replace)) {
-        throw DemoBuildError(target.isDir()
-                                 ? u"%1 é uma pasta"_s.arg(targetPath)
-                                 : u"o arquivo %1 já existe; use --replace para substituí-lo"_s.arg(
-                                       targetPath));
+        throw DemoBuildError(
+            target.isDir()
+                ? u"%1 é uma pasta"_s.arg(targetPath)
+                : u"o arquivo %1 já existe; use --replace para substituí-lo"_s.arg(targetPath));
     }
     if (!target.absoluteDir().exists())
         throw DemoBuildError(u"a pasta %1 não existe"_s.arg(target.absolutePath()));
 
     // Built beside the target and renamed over it only when complete.
-    const QString buildPath = targetPath + u".building-"_s
-                              + QString::number(QCoreApplication::applicationPid());
+    const QString buildPath =
+        targetPath + u".building-"_s + QString::number(QCoreApplication::applicationPid());
     QFile::remove(buildPath);
 
     const SqlDialect dialect(DemoEngine::Sqlite);
@@ -172,14 +173,14 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
         QSqlDatabase db = addConnection(dialect, connection.name());
         db.setDatabaseName(buildPath);
         if (!db.open())
-            throw DemoBuildError(u"não foi possível criar %1: %2"_s.arg(
-                buildPath, db.lastError().text().trimmed()));
+            throw DemoBuildError(
+                u"não foi possível criar %1: %2"_s.arg(buildPath, db.lastError().text().trimmed()));
 
         // A file nobody else sees until the rename: no journal, no syncs, one writer.
-        for (const QString &pragma : {u"PRAGMA journal_mode = OFF"_s, u"PRAGMA synchronous = OFF"_s,
-                                      u"PRAGMA locking_mode = EXCLUSIVE"_s,
-                                      u"PRAGMA temp_store = MEMORY"_s,
-                                      u"PRAGMA cache_size = -262144"_s})
+        for (const QString &pragma :
+             {u"PRAGMA journal_mode = OFF"_s, u"PRAGMA synchronous = OFF"_s,
+              u"PRAGMA locking_mode = EXCLUSIVE"_s, u"PRAGMA temp_store = MEMORY"_s,
+              u"PRAGMA cache_size = -262144"_s})
             execute(db, pragma);
 
         begin(db);
@@ -197,8 +198,7 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
 
     // rename(2) replaces an existing target in one step.
     if (std::rename(QFile::encodeName(buildPath).constData(),
-                    QFile::encodeName(targetPath).constData())
-        != 0) {
+                    QFile::encodeName(targetPath).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(buildPath);
         throw DemoBuildError(u"não foi possível gravar %1: %2"_s.arg(targetPath, reason));
@@ -233,13 +233,15 @@ DemoCounts DemoDatabaseBuilder::buildPostgres(const DemoScale &scale, const Prog
     execute(db, u"SET client_min_messages TO WARNING"_s);
 
     // One transaction: a failed build, --replace included, leaves the database as it was.
+    DemoCounts counts;
     begin(db);
     try {
         QStringList existing;
         {
             QSqlQuery query(db);
-            if (!query.prepare(u"SELECT 1 FROM information_schema.tables "
-                               u"WHERE table_schema = current_schema() AND upper(table_name) = ?"_s))
+            if (!query.prepare(
+                    u"SELECT 1 FROM information_schema.tables "
+                    u"WHERE table_schema = current_schema() AND upper(table_name) = ?"_s))
                 throw DemoBuildError(query.lastError().text().trimmed());
             for (const DemoTable table : demoTablesInLoadOrder()) {
                 query.addBindValue(demoTableName(table).toString());
@@ -250,8 +252,9 @@ DemoCounts DemoDatabaseBuilder::buildPostgres(const DemoScale &scale, const Prog
             }
         }
         if (!existing.isEmpty() && !m_options.replace) {
-            throw DemoBuildError(u"o banco já tem as tabelas %1; use --replace para substituí-las"_s
-                                     .arg(existing.join(u", "_s)));
+            throw DemoBuildError(
+                u"o banco já tem as tabelas %1; use --replace para substituí-las"_s.arg(
+                    existing.join(u", "_s)));
         }
         const auto tables = demoTablesInLoadOrder();
         for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
@@ -259,17 +262,18 @@ DemoCounts DemoDatabaseBuilder::buildPostgres(const DemoScale &scale, const Prog
                 execute(db, u"DROP TABLE "_s + demoTableName(*it) + u" CASCADE"_s);
         }
 
-        const DemoCounts counts = load(db, dialect, scale, m_options.seed, 0, progress);
+        counts = load(db, dialect, scale, m_options.seed, 0, progress);
         commit(db);
-        // Our tables only: the catalogue's are not ours to analyse.
-        QStringList names;
-        for (const DemoTable table : tables)
-            names.append(demoTableName(table).toString());
-        execute(db, u"ANALYZE "_s + names.join(u", "_s));
-        db.close();
-        return counts;
     } catch (...) {
         db.rollback();
         throw;
     }
+
+    // Our tables only: the catalogue's are not ours to analyse.
+    QStringList names;
+    for (const DemoTable table : demoTablesInLoadOrder())
+        names.append(demoTableName(table).toString());
+    execute(db, u"ANALYZE "_s + names.join(u", "_s));
+    db.close();
+    return counts;
 }

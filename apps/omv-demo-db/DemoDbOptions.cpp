@@ -18,9 +18,11 @@ QString DemoDbCommandLine::usage()
 {
     return u"Uso:\n"
            u"  omv-demo-db --sqlite ARQUIVO [opções]\n"
-           u"  omv-demo-db --pg \"host=H port=P dbname=D user=U\" [--password-file ARQUIVO] [opções]\n"
+           u"  omv-demo-db --pg \"host=H port=P dbname=D user=U\" [--password-file ARQUIVO] "
+           u"[opções]\n"
            u"\n"
-           u"Cria o banco de demonstração (esquema e dados) com os mesmos dados para a mesma semente.\n"
+           u"Cria o banco de demonstração (esquema e dados) com os mesmos dados para a mesma "
+           u"semente.\n"
            u"\n"
            u"Opções:\n"
            u"  --orders N          pedidos a gerar (padrão 10000)\n"
@@ -79,8 +81,8 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             (name == u"--replace" ? options.replace : options.quiet) = true;
             continue;
         }
-        if (name != u"--sqlite" && name != u"--pg" && name != u"--password-file"
-            && name != u"--orders" && name != u"--products" && name != u"--seed")
+        if (name != u"--sqlite" && name != u"--pg" && name != u"--password-file" &&
+            name != u"--orders" && name != u"--products" && name != u"--seed")
             return failure(u"opção desconhecida: %1"_s.arg(name));
         if (!takeValue())
             return failure(u"a opção %1 precisa de um valor"_s.arg(name));
@@ -105,7 +107,8 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             bool ok = false;
             options.seed = value.toULongLong(&ok);
             if (!ok)
-                return failure(u"--seed precisa de um número inteiro não negativo: %1"_s.arg(value));
+                return failure(
+                    u"--seed precisa de um número inteiro não negativo: %1"_s.arg(value));
         }
     }
 

@@ -9,14 +9,14 @@
 struct DemoDbOptions
 {
     DemoEngine engine = DemoEngine::Sqlite;
-    QString sqliteFile;    // --sqlite FILE
-    QString pgConnection;  // --pg "host=... port=... dbname=... user=..."
-    QString passwordFile;  // --password-file F; otherwise OMV_DB_PASSWORD
+    QString sqliteFile;   // --sqlite FILE
+    QString pgConnection; // --pg "host=... port=... dbname=... user=..."
+    QString passwordFile; // --password-file F; otherwise OMV_DB_PASSWORD
     qint64 orders = 10'000;
     qint64 products = 2'000;
     quint64 seed = 1;
-    bool replace = false;  // overwrite an existing database
-    bool quiet = false;    // no progress lines
+    bool replace = false; // overwrite an existing database
+    bool quiet = false;   // no progress lines
 };
 
 struct DemoDbCommandLine
@@ -25,7 +25,7 @@ struct DemoDbCommandLine
 
     Action action = Action::Fail;
     DemoDbOptions options;
-    QString error;  // for Fail
+    QString error; // for Fail
 
     // arguments without the program name.
     static DemoDbCommandLine parse(const QStringList &arguments);

@@ -65,8 +65,7 @@ DemoNames::DemoNames()
           u"Sorocaba|Jundiaí|Piracicaba|Londrina|Maringá|Uberlândia|Contagem|Joinville|Blumenau|"
           u"Caxias do Sul|Pelotas|Goiânia|Anápolis|São José dos Campos|Taubaté|Bauru|Franca|"
           u"Limeira|Americana|Santos|Niterói|Cascavel|Ponta Grossa|Betim|Divinópolis"))
-{
-}
+{}
 
 DemoPersonName DemoNames::person(Prng &prng) const
 {

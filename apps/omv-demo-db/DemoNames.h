@@ -11,14 +11,14 @@ class Prng;
 
 struct DemoBranch
 {
-    QString code;     // CDFILIAL, "0001"...
-    QString name;     // NMFILIAL
-    int orderWeight;  // relative share of the orders
+    QString code;    // CDFILIAL, "0001"...
+    QString name;    // NMFILIAL
+    int orderWeight; // relative share of the orders
 };
 
 struct DemoPersonName
 {
-    QString full;   // "Maria Aparecida Souza Lima"
+    QString full;      // "Maria Aparecida Souza Lima"
     QString shortName; // "Maria Lima"
 };
 

@@ -51,9 +51,11 @@ std::optional<DemoScale> DemoScale::forCounts(qint64 orders, qint64 products, in
     // as many more as needed to keep every group within its three digits.
     int perCategory = int(std::ceil(std::sqrt(double(products)) / categories));
     perCategory = std::clamp(perCategory, 1, maxGroupsPerCategory);
-    const auto leavesFor = [&](int per) { return products - categories - qint64(categories) * per; };
-    while (perCategory < maxGroupsPerCategory
-           && leavesFor(perCategory) > qint64(categories) * perCategory * maxLeavesPerGroup)
+    const auto leavesFor = [&](int per) {
+        return products - categories - qint64(categories) * per;
+    };
+    while (perCategory < maxGroupsPerCategory &&
+           leavesFor(perCategory) > qint64(categories) * perCategory * maxLeavesPerGroup)
         ++perCategory;
     while (perCategory > 1 && leavesFor(perCategory) < qint64(categories) * perCategory)
         --perCategory;

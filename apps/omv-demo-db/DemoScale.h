@@ -12,21 +12,21 @@
 struct DemoScale
 {
     qint64 orders = 0;
-    qint64 products = 0;  // PRODUTO rows, the tree's groups included
+    qint64 products = 0; // PRODUTO rows, the tree's groups included
 
     qint64 clients = 0;
     int sellers = 0;
-    int categories = 0;          // level 1
-    int groupsPerCategory = 0;   // level 2 under each level-1 row
-    qint64 leafProducts = 0;     // level 3
+    int categories = 0;        // level 1
+    int groupsPerCategory = 0; // level 2 under each level-1 row
+    qint64 leafProducts = 0;   // level 3
 
     // Orders are dated from firstDay to lastDay; no status movement happens after lastDay.
     static QDate firstDay();
     static QDate lastDay();
 
     static constexpr qint64 maxOrders = 20'000'000;
-    static constexpr int maxGroupsPerCategory = 99;  // two digits at level 2
-    static constexpr int maxLeavesPerGroup = 999;    // three digits at level 3
+    static constexpr int maxGroupsPerCategory = 99; // two digits at level 2
+    static constexpr int maxLeavesPerGroup = 999;   // three digits at level 3
     static qint64 minProducts(int categories);
     static qint64 maxProducts(int categories);
 

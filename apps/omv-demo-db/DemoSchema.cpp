@@ -32,7 +32,8 @@ DemoSchema DemoSchema::fromText(const QString &sql)
 {
     DemoSchema schema;
     qsizetype marker = -1;
-    for (qsizetype from = 0; (marker = sql.indexOf(afterLoadMarker, from)) >= 0; from = marker + 1) {
+    for (qsizetype from = 0; (marker = sql.indexOf(afterLoadMarker, from)) >= 0;
+         from = marker + 1) {
         // Only the marker as a whole line counts, not a mention inside a comment.
         const bool lineStart = marker == 0 || sql.at(marker - 1) == u'\n';
         const qsizetype end = marker + afterLoadMarker.size();

@@ -26,4 +26,5 @@ struct DemoDecimal
 };
 
 // std::monostate is SQL NULL.
-using DemoValue = std::variant<std::monostate, qint64, QString, DemoDecimal, DemoDate, DemoDateTime>;
+using DemoValue =
+    std::variant<std::monostate, qint64, QString, DemoDecimal, DemoDate, DemoDateTime>;

@@ -11,10 +11,11 @@
 struct PgConnectionInfo
 {
     QString host;
-    int port = 0;  // 0: the driver's default
+    int port = 0; // 0: the driver's default
     QString databaseName;
     QString userName;
-    // Other libpq keywords (sslmode, connect_timeout, ...), as QSqlDatabase::setConnectOptions takes them.
+    // Other libpq keywords (sslmode, connect_timeout, ...), as QSqlDatabase::setConnectOptions
+    // takes them.
     QString connectOptions;
 
     // The parsed string, or nullopt with *error saying what is wrong.

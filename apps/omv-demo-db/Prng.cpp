@@ -1,6 +1,7 @@
 #include "Prng.h"
 
-Prng::Prng(quint64 seed) : m_state(seed) {}
+Prng::Prng(quint64 seed) : m_state(seed)
+{}
 
 Prng Prng::stream(quint64 seed, quint64 streamId)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Writes generated rows into a database through multi-row INSERT statements, prepared once per
-// table and reused with bound values. Call flush() when done; rows still buffered are not written.
+// Writes generated rows into a database in batches: one INSERT per batch, prepared once per
+// table and reused with bound values, in the batch form the engine's SqlDialect names. Call
+// flush() when done; rows still buffered are not written.
 
 #include "DemoRowSink.h"
 #include "SqlDialect.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class SqlBatchInserter final : public DemoRowSink
 {
@@ -29,10 +31,11 @@ public:
 private:
     struct Pending
     {
-        QVariantList values;
         int rows = 0;
         int rowsPerStatement = 0;
-        std::unique_ptr<QSqlQuery> fullStatement;
+        QVariantList values;                  // ValuesList: every value, row after row
+        std::vector<QString> elements;        // ColumnArrays: each column's array elements
+        std::unique_ptr<QSqlQuery> statement; // for a full batch (or any, for arrays)
     };
 
     QString insertStatement(DemoTable table, int rows) const;
@@ -42,6 +45,6 @@ private:
     SqlDialect m_dialect;
     qint64 m_commitEvery;
     qint64 m_rowsSinceCommit = 0;
-    QStringList m_placeholders;  // ":v0", ":v1", ...
+    QStringList m_placeholders; // ":v0", ":v1", ...
     std::array<Pending, demoTableCount> m_pending;
 };

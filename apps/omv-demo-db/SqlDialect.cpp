@@ -81,8 +81,10 @@ QVariant SqlDialect::bindValue(const DemoValue &value) const
 {
     const bool sqlite = m_engine == DemoEngine::Sqlite;
     switch (value.index()) {
-    case 1: return QVariant::fromValue(std::get<qint64>(value));
-    case 2: return std::get<QString>(value);
+    case 1:
+        return QVariant::fromValue(std::get<qint64>(value));
+    case 2:
+        return std::get<QString>(value);
     case 3: {
         const auto &decimal = std::get<DemoDecimal>(value);
         return sqlite ? QVariant(decimalNumber(decimal)) : QVariant(decimalText(decimal));
@@ -98,14 +100,57 @@ QVariant SqlDialect::bindValue(const DemoValue &value) const
         return sqlite ? formatDateTime(stamp.julianDay, stamp.secondsOfDay, true, u'T', u".000")
                       : formatDateTime(stamp.julianDay, stamp.secondsOfDay, true, u' ', {});
     }
-    default: return QVariant();  // NULL
+    default:
+        return QVariant(); // NULL
     }
+}
+
+SqlDialect::BatchForm SqlDialect::batchForm() const
+{
+    return m_engine == DemoEngine::Sqlite ? BatchForm::ValuesList : BatchForm::ColumnArrays;
 }
 
 int SqlDialect::rowsPerStatement(int columnCount) const
 {
-    // SQLite allows 32766 bound values, PostgreSQL 65535; larger statements stop paying off
-    // long before either.
-    const int values = m_engine == DemoEngine::Sqlite ? 1000 : 4000;
-    return std::max(1, values / std::max(1, columnCount));
+    // SQLite allows 32766 bound values per statement; larger statements stop paying off long
+    // before. PostgreSQL's arrays have no such limit: a few thousand rows keep each message small.
+    if (m_engine == DemoEngine::Postgres)
+        return 5000;
+    return std::max(1, 1000 / std::max(1, columnCount));
+}
+
+QString SqlDialect::arrayType(DemoColumnKind kind) const
+{
+    switch (kind) {
+    case DemoColumnKind::Text:
+        return u"text[]"_s;
+    case DemoColumnKind::Integer:
+        return u"bigint[]"_s;
+    case DemoColumnKind::Decimal:
+        return u"numeric[]"_s;
+    case DemoColumnKind::Date:
+        return u"date[]"_s;
+    case DemoColumnKind::DateTime:
+        return u"timestamp[]"_s;
+    }
+    return u"text[]"_s;
+}
+
+void SqlDialect::appendArrayElement(QString &elements, const QVariant &value)
+{
+    if (!elements.isEmpty())
+        elements += u',';
+    if (value.isNull()) {
+        elements += u"NULL"_s;
+        return;
+    }
+    // Every element quoted, with the array syntax's two escapes: the data never ends an element.
+    const QString text = value.toString();
+    elements += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            elements += u'\\';
+        elements += c;
+    }
+    elements += u'"';
 }

@@ -78,8 +78,8 @@ QJsonObject describe(const QWidget *widget, const QWidget *screen)
     json.insert(u"name"_s, widget->objectName());
     json.insert(u"class"_s, QString::fromLatin1(widget->metaObject()->className()));
     const QWidget *parent = widget->parentWidget();
-    json.insert(u"parent"_s, parent && parent != screen ? controlName(parent, screen)
-                                                        : screen->objectName());
+    json.insert(u"parent"_s,
+                parent && parent != screen ? controlName(parent, screen) : screen->objectName());
     addContent(json, widget);
     json.insert(u"geometry"_s, geometry(widget));
     json.insert(u"enabled"_s,
@@ -88,9 +88,7 @@ QJsonObject describe(const QWidget *widget, const QWidget *screen)
     json.insert(u"visible"_s, !widget->isHidden());
     json.insert(u"visibleInEffect"_s, widget->isVisible());
     json.insert(u"tag"_s, control ? control->Tag() : 0);
-    json.insert(u"focused"_s,
-                control ? control->Focused()
-                        : QApplication::focusWidget() == widget);
+    json.insert(u"focused"_s, control ? control->Focused() : QApplication::focusWidget() == widget);
     return json;
 }
 
@@ -147,9 +145,9 @@ QJsonObject ControlDump::capture(const QWidget *screen)
                             {u"caption"_s, caption},
                             {u"active"_s, screen->isActiveWindow()}});
     const QWidget *focused = screen->focusWidget();
-    dump.insert(u"focusedControl"_s,
-                focused && focused != screen ? QJsonValue(controlName(focused, screen))
-                                             : QJsonValue(QJsonValue::Null));
+    dump.insert(u"focusedControl"_s, focused && focused != screen
+                                         ? QJsonValue(controlName(focused, screen))
+                                         : QJsonValue(QJsonValue::Null));
     collect(screen, screen, controls);
     dump.insert(u"controls"_s, controls);
     dump.insert(u"tabOrder"_s, QJsonArray::fromStringList(tabOrder(screen)));

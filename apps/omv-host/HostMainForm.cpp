@@ -44,7 +44,8 @@ TForm *HostMainForm::currentScreen() const
         if (auto *form = qobject_cast<TForm *>(active->widget()))
             return form;
     }
-    const QList<QMdiSubWindow *> windows = mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+    const QList<QMdiSubWindow *> windows =
+        mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (auto *form = qobject_cast<TForm *>((*it)->widget()); form && (*it)->isVisible())
             return form;

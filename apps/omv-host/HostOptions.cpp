@@ -28,11 +28,10 @@ HostCommandLine HostCommandLine::parse(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Aplicação hospedeira: carrega os pacotes de telas."_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Mostra esta ajuda."_s);
-    const QCommandLineOption config(
-        u"config"_s,
-        u"Arquivo de configurações (padrão: $OMV_CONFIG, ou %1)."_s.arg(
-            u"$XDG_CONFIG_HOME/omv/omv.ini"_s),
-        u"ARQUIVO"_s);
+    const QCommandLineOption config(u"config"_s,
+                                    u"Arquivo de configurações (padrão: $OMV_CONFIG, ou %1)."_s.arg(
+                                        u"$XDG_CONFIG_HOME/omv/omv.ini"_s),
+                                    u"ARQUIVO"_s);
     const QCommandLineOption open(u"open"_s, u"Abre a tela do pacote CÓDIGO ao iniciar."_s,
                                   u"CÓDIGO"_s);
     const QCommandLineOption dump(u"dump-controls"_s,

@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-HostPackages::HostPackages(QList<PackageEntry> entries) : entries_(std::move(entries)) {}
+HostPackages::HostPackages(QList<PackageEntry> entries) : entries_(std::move(entries))
+{}
 
 HostPackages::~HostPackages()
 {
@@ -52,7 +53,8 @@ bool HostPackages::open(const QString &code)
     const PackageEntry *entry = find(code);
     if (!entry) {
         Application()->ShowMessage(
-            TMsgKind::Error, u"O módulo '%1' não está configurado na seção [packages]."_s.arg(code));
+            TMsgKind::Error,
+            u"O módulo '%1' não está configurado na seção [packages]."_s.arg(code));
         return false;
     }
     Package *package = ensureLoaded(*entry);

@@ -23,8 +23,7 @@ namespace {
 
 // Runs the event loop until done() holds or the time is up; then once more, so that what the
 // last events started (activation, focus) has run too.
-template<class Done>
-bool settle(Done done, int timeoutMs = 5000)
+template <class Done> bool settle(Done done, int timeoutMs = 5000)
 {
     QDeadlineTimer deadline(timeoutMs);
     QCoreApplication::processEvents();
@@ -43,7 +42,8 @@ void showError(const QString &text)
 
 } // namespace
 
-HostSession::HostSession(HostOptions options) : options_(std::move(options)) {}
+HostSession::HostSession(HostOptions options) : options_(std::move(options))
+{}
 
 HostSession::~HostSession() = default;
 
@@ -83,10 +83,13 @@ int HostSession::run()
         settle([&] { return main.isActiveWindow(); });
 
         if (!options_.openCode.isEmpty()) {
-            if (!openAtStart(main, packages))
-                exitCode = OpenFailed;
-            else if (!writeOutputs(main, true))
+            // Interactively the host goes on after a failed opening; a scripted run says so.
+            if (!openAtStart(main, packages)) {
+                if (options_.quitAfterOpen)
+                    exitCode = OpenFailed;
+            } else if (!writeOutputs(main, true)) {
                 exitCode = OutputFailed;
+            }
         }
         if (!options_.quitAfterOpen)
             QApplication::exec();

@@ -12,7 +12,10 @@ class HostPackages;
 class HostSession
 {
 public:
-    // Exit codes of run().
+    // Exit codes of run(): OpenFailed when --open could not open its screen and the run was to
+    // quit after it; SettingsFailed for a settings file that is missing, unreadable or wrong;
+    // OutputFailed when the dump or the screenshot could not be written. (64: a bad command line,
+    // from main.)
     enum ExitCode { Ok = 0, OpenFailed = 1, SettingsFailed = 2, OutputFailed = 3 };
 
     explicit HostSession(HostOptions options);

@@ -51,8 +51,8 @@ HostSettingsResult HostSettings::read(const QString &settingsFile)
         QString caption = text(settings.value(u"menu/"_s + code));
         if (caption.isEmpty())
             caption = code;
-        result.packages.append({code, caption,
-                                resolvePackagePath(value, info.absolutePath(), libraryDir)});
+        result.packages.append(
+            {code, caption, resolvePackagePath(value, info.absolutePath(), libraryDir)});
     }
     return result;
 }

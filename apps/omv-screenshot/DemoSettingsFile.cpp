@@ -15,6 +15,8 @@ QString DemoSettingsFile::write(const QString &file, const QString &packagePath)
     settings.setValue(Environment::ServerUrlKey.toString(), u"127.0.0.1"_s);
     settings.setValue(Environment::ServerPortKey.toString(), 8211);
     settings.setValue(Environment::ProductPictureKey.toString(), u"9.99.999;0;_"_s);
+    // No query runs while the screen only opens: the database is never connected.
+    settings.setValue(u"database/path"_s, u"demo.db"_s);
     settings.setValue(u"packages/OMV07230"_s, packagePath);
     settings.setValue(u"menu/OMV07230"_s, u"Movimentação de Pedidos"_s);
     settings.sync();

@@ -82,7 +82,7 @@ CREATE TABLE ITEMPEDIDO (
 );
 
 -- One row per status movement of an order, in sequence: IDSITATUHIST is the status the order
--- moved to, IDSITANTHIST the one it came from (empty for the entry, the first row).
+-- moved to, IDSITANTHIST the one it came from (NULL for the entry, the first row).
 CREATE TABLE HISTSITPEDIDO (
     CDFILIAL      VARCHAR(4)   COLLATE "C" NOT NULL,
     NRPEDIDO      INTEGER      NOT NULL,

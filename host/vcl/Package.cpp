@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 Package::Package(void *handle, QString fileName, Entries entries, const PackageInfoTable *info)
     : handle_(handle), fileName_(std::move(fileName)), entries_(entries), info_(info)
-{
-}
+{}
 
 Package::~Package()
 {

@@ -26,7 +26,8 @@ bool isSharedObject(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return true; // unreadable: let the system loader say why
-    return f.read(4) == QByteArrayView("\x7f" "ELF");
+    constexpr char elfMagic[] = {'\x7f', 'E', 'L', 'F'};
+    return f.read(4) == QByteArrayView(elfMagic, sizeof elfMagic);
 }
 
 // What an exception from a package's start step says, as a copy of its own: the text may live in
@@ -53,9 +54,9 @@ PackageLoadResult PackageLoader::load(const QString &path)
     if (!info.exists())
         return failure(Code::NotFound, file, u"Pacote '%1' não encontrado."_s.arg(file));
     if (!info.isFile() || !isSharedObject(file))
-        return failure(Code::NotALibrary, file,
-                       u"O arquivo '%1' não é um pacote: não é uma biblioteca compartilhada."_s.arg(
-                           file));
+        return failure(
+            Code::NotALibrary, file,
+            u"O arquivo '%1' não é um pacote: não é uma biblioteca compartilhada."_s.arg(file));
 
     // Each load opens the file through the system loader itself, which counts the loads of one
     // file and unmaps it at the last release. (QLibrary shares one handle between all its objects

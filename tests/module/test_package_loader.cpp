@@ -5,8 +5,8 @@
 #include <vcl/PackageLoader.h>
 
 #include <QDir>
-#include <QLibrary>
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QDir(QString::fromUtf8(OMV_FIXTURE_DIR)).absoluteFilePath(u"lib%1.so"_s.arg(QString::fromLatin1(name)));
+    return QDir(QString::fromUtf8(OMV_FIXTURE_DIR))
+        .absoluteFilePath(u"lib%1.so"_s.arg(QString::fromLatin1(name)));
 }
 
 // The fixture's exported state, read through a package handle or a plain QLibrary.
-template<class T, class Library>
-T &symbol(Library &library, const char *name)
+template <class T, class Library> T &symbol(Library &library, const char *name)
 {
     auto address = library.resolve(name);
     EXPECT_NE(address, nullptr) << name;
@@ -39,15 +39,14 @@ struct FixtureState
     int &endBodies;
     int &iniProcCalls;
     bool &iniProcRaises;
-    template<class Library>
+    template <class Library>
     explicit FixtureState(Library &l)
         : counter(symbol<int>(l, "fixtureCounter")),
           startBodies(symbol<int>(l, "fixtureStartBodies")),
           endBodies(symbol<int>(l, "fixtureEndBodies")),
           iniProcCalls(symbol<int>(l, "fixtureIniProcCalls")),
           iniProcRaises(symbol<bool>(l, "fixtureIniProcRaises"))
-    {
-    }
+    {}
 };
 
 std::unique_ptr<Package> loadOrFail(const QString &path)
@@ -206,7 +205,8 @@ using Code = PackageLoadError::Code;
 INSTANTIATE_TEST_SUITE_P(
     Loader, PackageLoadErrors,
     ::testing::Values(
-        LoadErrorCase{"MissingFile", [](const QTemporaryDir &d) { return d.filePath(u"libnada.so"_s); },
+        LoadErrorCase{"MissingFile",
+                      [](const QTemporaryDir &d) { return d.filePath(u"libnada.so"_s); },
                       Code::NotFound, "", "não encontrado"},
         LoadErrorCase{"TextFile",
                       [](const QTemporaryDir &d) {
@@ -226,11 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"NoFinalize",
                       [](const QTemporaryDir &) { return fixture("fixture_no_finalize"); },
                       Code::MissingEntry, "Finalize", "'Finalize'"},
-        LoadErrorCase{"NoGetPackageInfoTable",
-                      [](const QTemporaryDir &) {
-                          return fixture("fixture_no_getpackageinfotable");
-                      },
-                      Code::MissingEntry, "GetPackageInfoTable", "'GetPackageInfoTable'"},
+        LoadErrorCase{
+            "NoGetPackageInfoTable",
+            [](const QTemporaryDir &) { return fixture("fixture_no_getpackageinfotable"); },
+            Code::MissingEntry, "GetPackageInfoTable", "'GetPackageInfoTable'"},
         LoadErrorCase{"NoIniProc",
                       [](const QTemporaryDir &) { return fixture("fixture_no_iniproc"); },
                       Code::MissingEntry, "IniProc", "'IniProc'"},
@@ -240,4 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"StartStepRaises",
                       [](const QTemporaryDir &) { return fixture("fixture_start_raises"); },
                       Code::StartFailed, "", "início recusado"}),
-    [](const ::testing::TestParamInfo<LoadErrorCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
+        return std::string(info.param.name);
+    });

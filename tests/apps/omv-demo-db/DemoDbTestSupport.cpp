@@ -38,30 +38,47 @@ const std::vector<TableSpec> &tableSpecs()
         {u"PARAMFILIAL", {{u"CDFILIAL", Kind::Text}, {u"IDBLPRCOMEST", Kind::Text}}, u"CDFILIAL"},
         {u"VENDEDOR", {{u"CDVENDEDOR", Kind::Text}, {u"NMFANVEN", Kind::Text}}, u"CDVENDEDOR"},
         {u"PRODUTO",
-         {{u"CDPRODUTO", Kind::Text}, {u"CDARVPROD", Kind::Text}, {u"NMPRODUTO", Kind::Text},
+         {{u"CDPRODUTO", Kind::Text},
+          {u"CDARVPROD", Kind::Text},
+          {u"NMPRODUTO", Kind::Text},
           {u"CDNVPRODUTO", Kind::Text}},
          u"CDPRODUTO"},
         {u"CLIENTE",
-         {{u"CDCLIENTE", Kind::Text}, {u"IDTPIJURCLIE", Kind::Text}, {u"NRINSJURCLIE", Kind::Text},
-          {u"NMFANTCLIE", Kind::Text}, {u"NMRAZSOCCLIE", Kind::Text}},
+         {{u"CDCLIENTE", Kind::Text},
+          {u"IDTPIJURCLIE", Kind::Text},
+          {u"NRINSJURCLIE", Kind::Text},
+          {u"NMFANTCLIE", Kind::Text},
+          {u"NMRAZSOCCLIE", Kind::Text}},
          u"CDCLIENTE"},
         {u"LOCALENTRCLIENTE",
-         {{u"NRLOCALENTRCLIENTE", Kind::Integer}, {u"CDCLIENTE", Kind::Text},
+         {{u"NRLOCALENTRCLIENTE", Kind::Integer},
+          {u"CDCLIENTE", Kind::Text},
           {u"DSLOCALENTRCLIENTE", Kind::Text}},
          u"NRLOCALENTRCLIENTE"},
         {u"PEDIDO",
-         {{u"CDFILIAL", Kind::Text}, {u"NRPEDIDO", Kind::Integer}, {u"CDCLIENTE", Kind::Text},
-          {u"NRLOCALENTRCLIENTE", Kind::Integer}, {u"CDVENDEDOR", Kind::Text},
-          {u"DTPEDIDO", Kind::Date}, {u"DTENTREGA", Kind::Date}, {u"IDSITATUPED", Kind::Text}},
+         {{u"CDFILIAL", Kind::Text},
+          {u"NRPEDIDO", Kind::Integer},
+          {u"CDCLIENTE", Kind::Text},
+          {u"NRLOCALENTRCLIENTE", Kind::Integer},
+          {u"CDVENDEDOR", Kind::Text},
+          {u"DTPEDIDO", Kind::Date},
+          {u"DTENTREGA", Kind::Date},
+          {u"IDSITATUPED", Kind::Text}},
          u"CDFILIAL, NRPEDIDO"},
         {u"ITEMPEDIDO",
-         {{u"CDFILIAL", Kind::Text}, {u"NRPEDIDO", Kind::Integer}, {u"NRITEMPEDIDO", Kind::Integer},
-          {u"CDPRODUTO", Kind::Text}, {u"QTITEMPEDIDO", Kind::Decimal3},
+         {{u"CDFILIAL", Kind::Text},
+          {u"NRPEDIDO", Kind::Integer},
+          {u"NRITEMPEDIDO", Kind::Integer},
+          {u"CDPRODUTO", Kind::Text},
+          {u"QTITEMPEDIDO", Kind::Decimal3},
           {u"VRUNITITEMPEDIDO", Kind::Decimal2}},
          u"CDFILIAL, NRPEDIDO, NRITEMPEDIDO"},
         {u"HISTSITPEDIDO",
-         {{u"CDFILIAL", Kind::Text}, {u"NRPEDIDO", Kind::Integer}, {u"NRSEQHISTSIT", Kind::Integer},
-          {u"IDSITATUHIST", Kind::Text}, {u"IDSITANTHIST", Kind::Text},
+         {{u"CDFILIAL", Kind::Text},
+          {u"NRPEDIDO", Kind::Integer},
+          {u"NRSEQHISTSIT", Kind::Integer},
+          {u"IDSITATUHIST", Kind::Text},
+          {u"IDSITANTHIST", Kind::Text},
           {u"DTHISTSIT", Kind::DateTime}},
          u"CDFILIAL, NRPEDIDO, NRSEQHISTSIT"},
     };
@@ -83,12 +100,18 @@ QString canonical(const QVariant &value, Kind kind)
     if (value.isNull())
         return u"\\N"_s;
     switch (kind) {
-    case Kind::Text: return value.toString();
-    case Kind::Integer: return QString::number(value.toLongLong());
-    case Kind::Decimal2: return QString::number(value.toDouble(), 'f', 2);
-    case Kind::Decimal3: return QString::number(value.toDouble(), 'f', 3);
-    case Kind::Date: return asDateTime(value).toString(u"yyyy-MM-dd"_s);
-    case Kind::DateTime: return asDateTime(value).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    case Kind::Text:
+        return value.toString();
+    case Kind::Integer:
+        return QString::number(value.toLongLong());
+    case Kind::Decimal2:
+        return QString::number(value.toDouble(), 'f', 2);
+    case Kind::Decimal3:
+        return QString::number(value.toDouble(), 'f', 3);
+    case Kind::Date:
+        return asDateTime(value).toString(u"yyyy-MM-dd"_s);
+    case Kind::DateTime:
+        return asDateTime(value).toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     return {};
 }
@@ -126,7 +149,8 @@ QString builderPath()
 
 } // namespace
 
-RunResult runBuilder(const QStringList &arguments, const QList<std::pair<QString, QString>> &extraEnv)
+RunResult runBuilder(const QStringList &arguments,
+                     const QList<std::pair<QString, QString>> &extraEnv)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -162,8 +186,8 @@ Connection::Connection(const QString &sqliteFile)
     m_db.open();
 }
 
-Connection::Connection(const QString &host, int port, const QString &database,
-                       const QString &user, const QString &password)
+Connection::Connection(const QString &host, int port, const QString &database, const QString &user,
+                       const QString &password)
     : m_name(u"demodb-test-"_s + QUuid::createUuid().toString())
 {
     m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
@@ -199,8 +223,8 @@ QString contentChecksum(QSqlDatabase &db, const QStringList &tables)
             names.append(QString::fromUtf16(column.name));
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        const QString sql = u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + table
-                            + u" ORDER BY "_s + QString::fromUtf16(spec.orderBy);
+        const QString sql = u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + table +
+                            u" ORDER BY "_s + QString::fromUtf16(spec.orderBy);
         if (!query.exec(sql))
             return u"error: "_s + query.lastError().text();
         hash.addData(table.toUtf8());
@@ -233,8 +257,8 @@ bool validCpf(const QString &digits)
 {
     if (digits.size() != 11 || !allDigits(digits))
         return false;
-    return checkDigit(digits, 9, 10, 10) == digits.at(9).digitValue()
-           && checkDigit(digits, 10, 11, 11) == digits.at(10).digitValue();
+    return checkDigit(digits, 9, 10, 10) == digits.at(9).digitValue() &&
+           checkDigit(digits, 10, 11, 11) == digits.at(10).digitValue();
 }
 
 bool validCnpj(const QString &digits)
@@ -242,8 +266,8 @@ bool validCnpj(const QString &digits)
     if (digits.size() != 14 || !allDigits(digits))
         return false;
     // Weights run 5..2 then 9..2 for the first digit, 6..2 then 9..2 for the second.
-    return checkDigit(digits, 12, 5, 9) == digits.at(12).digitValue()
-           && checkDigit(digits, 13, 6, 9) == digits.at(13).digitValue();
+    return checkDigit(digits, 12, 5, 9) == digits.at(12).digitValue() &&
+           checkDigit(digits, 13, 6, 9) == digits.at(13).digitValue();
 }
 
 } // namespace demodb

@@ -17,7 +17,7 @@ namespace {
 struct RefusalCase
 {
     const char *name;
-    QStringList arguments;  // "{db}" stands for a file in an empty folder
+    QStringList arguments; // "{db}" stands for a file in an empty folder
     int exitCode;
     const char16_t *messagePart;
 };
@@ -50,33 +50,54 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, DemoDbRefusals,
     ::testing::Values(
         RefusalCase{"NoTarget", {u"--orders"_s, u"10"_s}, 2, u"--sqlite ARQUIVO ou --pg"},
-        RefusalCase{"TwoTargets", {u"--sqlite"_s, u"{db}"_s, u"--pg"_s, u"dbname=x"_s}, 2,
+        RefusalCase{"TwoTargets",
+                    {u"--sqlite"_s, u"{db}"_s, u"--pg"_s, u"dbname=x"_s},
+                    2,
                     u"exatamente um destino"},
-        RefusalCase{"UnknownOption", {u"--sqlite"_s, u"{db}"_s, u"--linhas"_s, u"5"_s}, 2,
+        RefusalCase{"UnknownOption",
+                    {u"--sqlite"_s, u"{db}"_s, u"--linhas"_s, u"5"_s},
+                    2,
                     u"opção desconhecida: --linhas"},
         RefusalCase{"MissingValue", {u"--sqlite"_s}, 2, u"--sqlite precisa de um valor"},
-        RefusalCase{"OrdersNotANumber", {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"mil"_s}, 2,
+        RefusalCase{"OrdersNotANumber",
+                    {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"mil"_s},
+                    2,
                     u"--orders precisa de um número inteiro: mil"},
-        RefusalCase{"OrdersNegative", {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"-1"_s}, 1,
+        RefusalCase{"OrdersNegative",
+                    {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"-1"_s},
+                    1,
                     u"--orders deve estar entre 0 e"},
-        RefusalCase{"TooFewProducts", {u"--sqlite"_s, u"{db}"_s, u"--products"_s, u"5"_s}, 1,
+        RefusalCase{"TooFewProducts",
+                    {u"--sqlite"_s, u"{db}"_s, u"--products"_s, u"5"_s},
+                    1,
                     u"--products deve estar entre 27 e"},
-        RefusalCase{"TooManyProducts", {u"--sqlite"_s, u"{db}"_s, u"--products"_s, u"900000"_s},
-                    1, u"--products deve estar entre 27 e 891009"},
-        RefusalCase{"SeedNegative", {u"--sqlite"_s, u"{db}"_s, u"--seed"_s, u"-3"_s}, 2,
+        RefusalCase{"TooManyProducts",
+                    {u"--sqlite"_s, u"{db}"_s, u"--products"_s, u"900000"_s},
+                    1,
+                    u"--products deve estar entre 27 e 891009"},
+        RefusalCase{"SeedNegative",
+                    {u"--sqlite"_s, u"{db}"_s, u"--seed"_s, u"-3"_s},
+                    2,
                     u"--seed precisa de um número inteiro não negativo"},
         RefusalCase{"MissingFolder", {u"--sqlite"_s, u"{db}/sub/demo.db"_s}, 1, u"não existe"},
         RefusalCase{"PasswordFileWithSqlite",
-                    {u"--sqlite"_s, u"{db}"_s, u"--password-file"_s, u"/tmp/x"_s}, 2,
+                    {u"--sqlite"_s, u"{db}"_s, u"--password-file"_s, u"/tmp/x"_s},
+                    2,
                     u"--password-file vale só com --pg"},
-        RefusalCase{"UnreadablePasswordFile",
-                    {u"--pg"_s, u"host=127.0.0.1 port=1 dbname=x"_s, u"--password-file"_s,
-                     u"{db}.senha"_s},
-                    1, u"não foi possível ler o arquivo de senha"},
-        RefusalCase{"BadPort", {u"--pg"_s, u"host=127.0.0.1 port=abc dbname=x"_s}, 1,
+        RefusalCase{
+            "UnreadablePasswordFile",
+            {u"--pg"_s, u"host=127.0.0.1 port=1 dbname=x"_s, u"--password-file"_s, u"{db}.senha"_s},
+            1,
+            u"não foi possível ler o arquivo de senha"},
+        RefusalCase{"BadPort",
+                    {u"--pg"_s, u"host=127.0.0.1 port=abc dbname=x"_s},
+                    1,
                     u"porta PostgreSQL inválida: abc"},
-        RefusalCase{"UnreachableServer", {u"--pg"_s, u"host=127.0.0.1 port=1 dbname=x user=u"_s},
-                    1, u"não foi possível conectar ao PostgreSQL (dbname=x host=127.0.0.1 port=1 user=u)"}),
+        RefusalCase{
+            "UnreachableServer",
+            {u"--pg"_s, u"host=127.0.0.1 port=1 dbname=x user=u"_s},
+            1,
+            u"não foi possível conectar ao PostgreSQL (dbname=x host=127.0.0.1 port=1 user=u)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DemoDbCommandLine, HelpExplainsTheUse)
@@ -109,7 +130,8 @@ TEST(DemoDbCommandLine, PasswordIsNeverShown)
         EXPECT_FALSE(run.err.isEmpty());
         EXPECT_FALSE(run.out.contains(secret) || run.err.contains(secret)) << run.err.toStdString();
     }
-    EXPECT_TRUE(runs[2].err.contains(u"não informe a senha na conexão"_s)) << runs[2].err.toStdString();
+    EXPECT_TRUE(runs[2].err.contains(u"não informe a senha na conexão"_s))
+        << runs[2].err.toStdString();
 }
 
 TEST(DemoDbCommandLine, ExistingFileIsReplacedOnlyWhenAsked)
@@ -121,8 +143,8 @@ TEST(DemoDbCommandLine, ExistingFileIsReplacedOnlyWhenAsked)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("dados de alguém");
     }
-    const QStringList build = {u"--sqlite"_s, file, u"--orders"_s, u"20"_s, u"--products"_s,
-                               u"60"_s, u"--quiet"_s};
+    const QStringList build = {u"--sqlite"_s,   file,    u"--orders"_s, u"20"_s,
+                               u"--products"_s, u"60"_s, u"--quiet"_s};
 
     const auto refused = runBuilder(build);
     EXPECT_EQ(refused.exitCode, 1);
@@ -146,8 +168,8 @@ TEST(DemoDbCommandLine, ZeroOrdersBuildsTheMasterDataOnly)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"demo.db"_s);
-    const auto result = runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"0"_s, u"--products"_s,
-                                    u"27"_s});
+    const auto result =
+        runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"0"_s, u"--products"_s, u"27"_s});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     demodb::Connection db(file);
     EXPECT_EQ(demodb::scalar(db.db(), u"SELECT COUNT(*) FROM PEDIDO"_s).toLongLong(), 0);

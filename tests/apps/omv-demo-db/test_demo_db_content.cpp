@@ -72,8 +72,8 @@ protected:
     qint64 count(const QString &sql, const QVariantList &values = {})
     {
         const QVariant value = scalar(db->db(), sql, values);
-        EXPECT_FALSE(value.toString().startsWith(u"error"_s)) << sql.toStdString() << ": "
-                                                             << value.toString().toStdString();
+        EXPECT_FALSE(value.toString().startsWith(u"error"_s))
+            << sql.toStdString() << ": " << value.toString().toStdString();
         return value.toLongLong();
     }
 
@@ -95,7 +95,8 @@ TEST_F(DemoDbContent, MoreOrdersLeaveProductsClientsAndSellersAsTheyWere)
 {
     Connection more(builds->seed7MoreOrders);
     const QStringList master = {u"FILIAL"_s, u"PARAMFILIAL"_s, u"PRODUTO"_s, u"VENDEDOR"_s};
-    EXPECT_EQ(demodb::contentChecksum(db->db(), master), demodb::contentChecksum(more.db(), master));
+    EXPECT_EQ(demodb::contentChecksum(db->db(), master),
+              demodb::contentChecksum(more.db(), master));
     EXPECT_EQ(scalar(more.db(), u"SELECT COUNT(*) FROM PEDIDO"_s).toLongLong(), 2 * fixtureOrders);
 }
 
@@ -105,15 +106,16 @@ TEST_F(DemoDbContent, CountsMatchTheFlagsAndTheReport)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUTO"_s), fixtureProducts);
 
     // The builder's closing lines name every table with the rows it holds.
-    const QRegularExpression line(u"^\\s+([A-Z]+)\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
+    const QRegularExpression line(u"^\\s+([A-Z]+)\\s+(\\d+)$"_s,
+                                  QRegularExpression::MultilineOption);
     QMap<QString, qint64> reported;
     for (auto it = line.globalMatch(builds->seed7Output); it.hasNext();) {
         const auto match = it.next();
         reported.insert(match.captured(1), match.captured(2).toLongLong());
     }
-    const QStringList tables = {u"FILIAL"_s, u"PARAMFILIAL"_s, u"VENDEDOR"_s, u"PRODUTO"_s,
-                                u"CLIENTE"_s, u"LOCALENTRCLIENTE"_s, u"PEDIDO"_s,
-                                u"ITEMPEDIDO"_s, u"HISTSITPEDIDO"_s};
+    const QStringList tables = {u"FILIAL"_s,  u"PARAMFILIAL"_s, u"VENDEDOR"_s,
+                                u"PRODUTO"_s, u"CLIENTE"_s,     u"LOCALENTRCLIENTE"_s,
+                                u"PEDIDO"_s,  u"ITEMPEDIDO"_s,  u"HISTSITPEDIDO"_s};
     ASSERT_EQ(reported.keys().size(), tables.size()) << builds->seed7Output.toStdString();
     for (const QString &table : tables) {
         // The table names are this test's own constants.
@@ -130,9 +132,11 @@ TEST_F(DemoDbContent, BranchesAndTheirParameters)
     EXPECT_GE(params, 1);
     EXPECT_LT(params, branches) << "some branch must lack its parameters row";
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FILIAL WHERE LENGTH(CDFILIAL) <> 4 "
-                    u"OR CDFILIAL GLOB '*[^0-9]*' OR NMFILIAL = ''"_s), 0);
+                    u"OR CDFILIAL GLOB '*[^0-9]*' OR NMFILIAL = ''"_s),
+              0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PARAMFILIAL P "
-                    u"WHERE NOT EXISTS (SELECT 1 FROM FILIAL F WHERE F.CDFILIAL = P.CDFILIAL)"_s), 0);
+                    u"WHERE NOT EXISTS (SELECT 1 FROM FILIAL F WHERE F.CDFILIAL = P.CDFILIAL)"_s),
+              0);
     EXPECT_GT(count(u"SELECT COUNT(*) FROM PARAMFILIAL WHERE IDBLPRCOMEST = 'S'"_s), 0);
     EXPECT_GT(count(u"SELECT COUNT(*) FROM PARAMFILIAL WHERE IDBLPRCOMEST = 'N'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PARAMFILIAL WHERE IDBLPRCOMEST NOT IN ('S', 'N')"_s), 0);
@@ -150,9 +154,11 @@ TEST_F(DemoDbContent, RegistrationNumbersAreValidForTheirPersonType)
         const QString number = query.value(2).toString();
         ++perType[type];
         if (type == u"F") {
-            EXPECT_TRUE(demodb::validCpf(number)) << code.toStdString() << " " << number.toStdString();
+            EXPECT_TRUE(demodb::validCpf(number))
+                << code.toStdString() << " " << number.toStdString();
         } else if (type == u"J") {
-            EXPECT_TRUE(demodb::validCnpj(number)) << code.toStdString() << " " << number.toStdString();
+            EXPECT_TRUE(demodb::validCnpj(number))
+                << code.toStdString() << " " << number.toStdString();
         } else {
             ADD_FAILURE() << code.toStdString() << " has person type " << type.toStdString();
         }
@@ -177,7 +183,8 @@ TEST_F(DemoDbContent, ProductTreeLevelsAreConsistent)
         const QString level = query.value(2).toString();
         const QString name = query.value(3).toString();
         const int expectedLength = level == u"1" ? 1 : level == u"2" ? 3 : level == u"3" ? 6 : -1;
-        EXPECT_EQ(tree.size(), expectedLength) << product.toStdString() << " level " << level.toStdString();
+        EXPECT_EQ(tree.size(), expectedLength)
+            << product.toStdString() << " level " << level.toStdString();
         EXPECT_TRUE(digits.match(tree).hasMatch()) << tree.toStdString();
         EXPECT_FALSE(name.isEmpty());
         EXPECT_LE(name.size(), 50) << name.toStdString();
@@ -195,8 +202,8 @@ TEST_F(DemoDbContent, ProductTreeLevelsAreConsistent)
         EXPECT_TRUE(codesPerLevel[u"1"_s].contains(group.left(1))) << group.toStdString();
 
     EXPECT_GT(leafCodes.size(), fixtureProducts / 2) << "products sold are most of the rows";
-    const bool shared = std::any_of(leafCodeUses.cbegin(), leafCodeUses.cend(),
-                                    [](int uses) { return uses > 1; });
+    const bool shared =
+        std::any_of(leafCodeUses.cbegin(), leafCodeUses.cend(), [](int uses) { return uses > 1; });
     EXPECT_TRUE(shared) << "some products share a tree code";
 }
 
@@ -230,13 +237,17 @@ TEST_F(DemoDbContent, OrdersReferenceWhatExists)
     // 1 to 5 items per order, numbered from 1 without gaps; 1 to 3 locations per client.
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM (SELECT COUNT(*) AS N, MAX(NRITEMPEDIDO) AS LAST "
                     u"FROM ITEMPEDIDO GROUP BY CDFILIAL, NRPEDIDO) "
-                    u"WHERE N < 1 OR N > 5 OR LAST <> N"_s), 0);
+                    u"WHERE N < 1 OR N > 5 OR LAST <> N"_s),
+              0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PEDIDO P WHERE NOT EXISTS (SELECT 1 FROM ITEMPEDIDO I "
-                    u"WHERE I.CDFILIAL = P.CDFILIAL AND I.NRPEDIDO = P.NRPEDIDO)"_s), 0);
+                    u"WHERE I.CDFILIAL = P.CDFILIAL AND I.NRPEDIDO = P.NRPEDIDO)"_s),
+              0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM (SELECT COUNT(*) AS N FROM LOCALENTRCLIENTE "
-                    u"GROUP BY CDCLIENTE) WHERE N > 3"_s), 0);
+                    u"GROUP BY CDCLIENTE) WHERE N > 3"_s),
+              0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CLIENTE C WHERE NOT EXISTS "
-                    u"(SELECT 1 FROM LOCALENTRCLIENTE L WHERE L.CDCLIENTE = C.CDCLIENTE)"_s), 0);
+                    u"(SELECT 1 FROM LOCALENTRCLIENTE L WHERE L.CDCLIENTE = C.CDCLIENTE)"_s),
+              0);
     // A few recent years.
     EXPECT_GE(count(u"SELECT COUNT(DISTINCT SUBSTR(DTPEDIDO, 1, 4)) FROM PEDIDO"_s), 4);
 }
@@ -244,7 +255,7 @@ TEST_F(DemoDbContent, OrdersReferenceWhatExists)
 // The status movements of every order, in sequence, against the order's life cycle.
 TEST_F(DemoDbContent, HistoriesFollowTheStatusLifeCycle)
 {
-    const QSet<QString> allowed = {u"-1"_s, u"1-2"_s, u"1-5"_s, u"2-3"_s, u"2-5"_s, u"3-4"_s,
+    const QSet<QString> allowed = {u"-1"_s,  u"1-2"_s, u"1-5"_s, u"2-3"_s, u"2-5"_s, u"3-4"_s,
                                    u"3-7"_s, u"3-5"_s, u"7-7"_s, u"7-6"_s, u"7-5"_s};
     QMap<QString, QString> currentStatus;
     QMap<QString, QString> orderDay;
@@ -259,8 +270,9 @@ TEST_F(DemoDbContent, HistoriesFollowTheStatusLifeCycle)
     }
 
     QSqlQuery history(db->db());
-    ASSERT_TRUE(history.exec(u"SELECT CDFILIAL, NRPEDIDO, NRSEQHISTSIT, IDSITATUHIST, IDSITANTHIST, "
-                             u"DTHISTSIT FROM HISTSITPEDIDO ORDER BY CDFILIAL, NRPEDIDO, NRSEQHISTSIT"_s));
+    ASSERT_TRUE(
+        history.exec(u"SELECT CDFILIAL, NRPEDIDO, NRSEQHISTSIT, IDSITATUHIST, IDSITANTHIST, "
+                     u"DTHISTSIT FROM HISTSITPEDIDO ORDER BY CDFILIAL, NRPEDIDO, NRSEQHISTSIT"_s));
     QString order;
     QString status;
     QString at;
@@ -269,8 +281,9 @@ TEST_F(DemoDbContent, HistoriesFollowTheStatusLifeCycle)
     QSet<QString> movements;
     const auto finishOrder = [&] {
         if (!order.isEmpty()) {
-            EXPECT_EQ(status, currentStatus.value(order)) << order.toStdString() << ": PEDIDO has "
-                                                          << "another status than its last movement";
+            EXPECT_EQ(status, currentStatus.value(order))
+                << order.toStdString() << ": PEDIDO has "
+                << "another status than its last movement";
         }
     };
     while (history.next()) {
@@ -286,8 +299,8 @@ TEST_F(DemoDbContent, HistoriesFollowTheStatusLifeCycle)
             status.clear();
             at.clear();
             ordersWithHistory.insert(key);
-            EXPECT_EQ(when.left(10), orderDay.value(key)) << key.toStdString()
-                                                          << ": entry on another day than the order";
+            EXPECT_EQ(when.left(10), orderDay.value(key))
+                << key.toStdString() << ": entry on another day than the order";
         }
         EXPECT_EQ(seq, ++sequence) << key.toStdString();
         EXPECT_EQ(from.isNull() ? QString() : from.toString(), status) << key.toStdString();
@@ -309,11 +322,15 @@ TEST_F(DemoDbContent, HistoriesFollowTheStatusLifeCycle)
 // the stored form must compare with them so that both boundary days are kept.
 TEST_F(DemoDbContent, StoredDatesCompareWithBoundDateTimes)
 {
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO NOT GLOB "
-                    u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T00:00:00.000' OR DTENTREGA NOT GLOB "
-                    u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T00:00:00.000'"_s), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE DTHISTSIT NOT GLOB '[0-9][0-9][0-9][0-9]-"
-                    u"[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].000'"_s), 0);
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO NOT GLOB "
+              u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T00:00:00.000' OR DTENTREGA NOT GLOB "
+              u"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T00:00:00.000'"_s),
+        0);
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE DTHISTSIT NOT GLOB '[0-9][0-9][0-9][0-9]-"
+              u"[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].000'"_s),
+        0);
 
     const QString firstDay = scalar(db->db(), u"SELECT MIN(DTPEDIDO) FROM PEDIDO"_s).toString();
     const QDate from = QDate::fromString(firstDay.left(10), Qt::ISODate);
@@ -323,16 +340,17 @@ TEST_F(DemoDbContent, StoredDatesCompareWithBoundDateTimes)
     const QVariantList days = {from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
 
     const qint64 byDay = count(u"SELECT COUNT(*) FROM PEDIDO WHERE SUBSTR(DTPEDIDO, 1, 10) "
-                               u"BETWEEN ? AND ?"_s, days);
+                               u"BETWEEN ? AND ?"_s,
+                               days);
     ASSERT_GT(byDay, 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO BETWEEN ? AND ?"_s, range), byDay);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO = ?"_s,
-                    {QDateTime(from, QTime(0, 0))}),
-              count(u"SELECT COUNT(*) FROM PEDIDO WHERE SUBSTR(DTPEDIDO, 1, 10) = ?"_s,
-                    {days.front()}));
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO = ?"_s, {QDateTime(from, QTime(0, 0))}),
+        count(u"SELECT COUNT(*) FROM PEDIDO WHERE SUBSTR(DTPEDIDO, 1, 10) = ?"_s, {days.front()}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE DTHISTSIT BETWEEN ? AND ?"_s, range),
               count(u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE SUBSTR(DTHISTSIT, 1, 10) "
-                    u"BETWEEN ? AND ?"_s, days));
+                    u"BETWEEN ? AND ?"_s,
+                    days));
 }
 
 } // namespace

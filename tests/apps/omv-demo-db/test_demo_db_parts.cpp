@@ -19,7 +19,7 @@ struct ConnectionCase
     const char *name;
     const char16_t *text;
     bool ok;
-    const char16_t *expected;  // describe() + " | " + connect options, or a part of the error
+    const char16_t *expected; // describe() + " | " + connect options, or a part of the error
 };
 
 void PrintTo(const ConnectionCase &c, std::ostream *os)
@@ -38,7 +38,8 @@ TEST_P(PgConnectionInfoParse, ReadsKeywordsOrSaysWhatIsWrong)
     const auto info = PgConnectionInfo::parse(QString::fromUtf16(c.text), &error);
     ASSERT_EQ(info.has_value(), c.ok) << error.toStdString();
     if (c.ok)
-        EXPECT_EQ(info->describe() + u" | "_s + info->connectOptions, QString::fromUtf16(c.expected));
+        EXPECT_EQ(info->describe() + u" | "_s + info->connectOptions,
+                  QString::fromUtf16(c.expected));
     else
         EXPECT_TRUE(error.contains(QString::fromUtf16(c.expected))) << error.toStdString();
 }
@@ -52,14 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
                        u"dbname=demo host=db.local | "},
         ConnectionCase{"QuotedValue", u"dbname='my db' user='o\\'brien'", true,
                        u"dbname=my db user=o'brien | "},
-        ConnectionCase{"OtherKeywordsPassOn", u"dbname=omv sslmode=require application_name='omv demo'",
-                       true, u"dbname=omv | sslmode='require';application_name='omv demo'"},
+        ConnectionCase{"OtherKeywordsPassOn",
+                       u"dbname=omv sslmode=require application_name='omv demo'", true,
+                       u"dbname=omv | sslmode='require';application_name='omv demo'"},
         ConnectionCase{"PasswordRefused", u"dbname=omv password=x", false, u"--password-file"},
-        ConnectionCase{"PortNotANumber", u"dbname=omv port=54x", false, u"porta PostgreSQL inválida"},
-        ConnectionCase{"PortOutOfRange", u"dbname=omv port=70000", false, u"porta PostgreSQL inválida"},
+        ConnectionCase{"PortNotANumber", u"dbname=omv port=54x", false,
+                       u"porta PostgreSQL inválida"},
+        ConnectionCase{"PortOutOfRange", u"dbname=omv port=70000", false,
+                       u"porta PostgreSQL inválida"},
         ConnectionCase{"NoEquals", u"dbname omv", false, u"esperado palavra=valor"},
         ConnectionCase{"UnclosedQuote", u"dbname='omv", false, u"aspas sem fechamento"},
-        ConnectionCase{"SemicolonInOption", u"dbname=omv options='a;b'", false, u"';' não é aceito"},
+        ConnectionCase{"SemicolonInOption", u"dbname=omv options='a;b'", false,
+                       u"';' não é aceito"},
         ConnectionCase{"NoDatabase", u"host=127.0.0.1", false, u"sem dbname"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -81,16 +86,19 @@ class SchemaSplit : public ::testing::TestWithParam<SplitCase>
 
 TEST_P(SchemaSplit, SplitsAtSemicolonsOutsideQuotesAndComments)
 {
-    EXPECT_EQ(DemoSchema::splitStatements(QString::fromUtf16(GetParam().sql)), GetParam().statements);
+    EXPECT_EQ(DemoSchema::splitStatements(QString::fromUtf16(GetParam().sql)),
+              GetParam().statements);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, SchemaSplit,
     ::testing::Values(
-        SplitCase{"Two", u"CREATE TABLE A (X INT);\nCREATE TABLE B (Y INT);",
+        SplitCase{"Two",
+                  u"CREATE TABLE A (X INT);\nCREATE TABLE B (Y INT);",
                   {u"CREATE TABLE A (X INT)"_s, u"CREATE TABLE B (Y INT)"_s}},
         SplitCase{"NoFinalSemicolon", u"SELECT 1", {u"SELECT 1"_s}},
-        SplitCase{"SemicolonInString", u"SELECT 'a;b'; SELECT 2", {u"SELECT 'a;b'"_s, u"SELECT 2"_s}},
+        SplitCase{
+            "SemicolonInString", u"SELECT 'a;b'; SELECT 2", {u"SELECT 'a;b'"_s, u"SELECT 2"_s}},
         SplitCase{"DoubledQuote", u"SELECT 'it''s; fine'", {u"SELECT 'it''s; fine'"_s}},
         SplitCase{"QuotedIdentifier", u"SELECT 1 AS \"x;y\"", {u"SELECT 1 AS \"x;y\""_s}},
         SplitCase{"LineComment", u"-- a; b\nSELECT 1; -- c;\n", {u"SELECT 1"_s}},
@@ -136,8 +144,8 @@ TEST(DemoSchemaFile, BothEnginesHaveTheTablesAndColumnsTheBuilderWrites)
     QStringList expected;
     for (const DemoTable table : demoTablesInLoadOrder()) {
         QStringList columns;
-        for (const QStringView column : demoTableColumns(table))
-            columns.append(column.toString());
+        for (const DemoColumn &column : demoTableColumns(table))
+            columns.append(column.name.toString());
         expected.append(demoTableName(table).toString() + u": "_s + columns.join(u' '));
     }
     for (const DemoEngine engine : {DemoEngine::Sqlite, DemoEngine::Postgres}) {

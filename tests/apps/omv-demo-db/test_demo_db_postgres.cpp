@@ -52,9 +52,9 @@ protected:
     QString sqliteChecksum(int seed)
     {
         const QString file = sqliteDir.filePath(u"seed%1.db"_s.arg(seed));
-        const auto result = runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"300"_s,
-                                        u"--products"_s, u"400"_s, u"--seed"_s,
-                                        QString::number(seed), u"--quiet"_s});
+        const auto result =
+            runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"300"_s, u"--products"_s, u"400"_s,
+                        u"--seed"_s, QString::number(seed), u"--quiet"_s});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         demodb::Connection db(file);
         return demodb::contentChecksum(db.db());
@@ -62,8 +62,8 @@ protected:
 
     static QStringList scale(int seed)
     {
-        return {u"--orders"_s, u"300"_s, u"--products"_s, u"400"_s, u"--seed"_s,
-                QString::number(seed)};
+        return {u"--orders"_s, u"300"_s,    u"--products"_s,
+                u"400"_s,      u"--seed"_s, QString::number(seed)};
     }
 
     TConnectionParams server;
@@ -110,8 +110,8 @@ TEST_F(DemoDbPostgres, ExistingTablesAreReplacedOnlyWhenAsked)
 TEST_F(DemoDbPostgres, FailedReplaceLeavesTheOldData)
 {
     ASSERT_EQ(runBuilder(target() + scale(7)).exitCode, 0);
-    const QStringList kept = {u"FILIAL"_s, u"PARAMFILIAL"_s, u"VENDEDOR"_s, u"PRODUTO"_s,
-                              u"CLIENTE"_s, u"LOCALENTRCLIENTE"_s, u"PEDIDO"_s, u"ITEMPEDIDO"_s};
+    const QStringList kept = {u"FILIAL"_s,  u"PARAMFILIAL"_s,      u"VENDEDOR"_s, u"PRODUTO"_s,
+                              u"CLIENTE"_s, u"LOCALENTRCLIENTE"_s, u"PEDIDO"_s,   u"ITEMPEDIDO"_s};
     QString before;
     {
         // A type where the history table was makes the rebuild fail half-way: after it has
@@ -124,7 +124,8 @@ TEST_F(DemoDbPostgres, FailedReplaceLeavesTheOldData)
     }
     const auto failed = runBuilder(target() + scale(8) + QStringList{u"--replace"_s});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.err.contains(u"histsitpedido"_s, Qt::CaseInsensitive)) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(u"histsitpedido"_s, Qt::CaseInsensitive))
+        << failed.err.toStdString();
     const auto db = connect();
     EXPECT_EQ(demodb::contentChecksum(db->db(), kept), before);
 }
@@ -147,21 +148,23 @@ TEST_F(DemoDbPostgres, StoredDatesCompareWithBoundDateTimes)
     const QVariantList range = {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))};
     const QVariantList days = {from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
 
-    const qint64 byDay = demodb::scalar(db->db(), u"SELECT COUNT(*) FROM PEDIDO WHERE "
-                                                  u"TO_CHAR(DTPEDIDO, 'YYYY-MM-DD') BETWEEN ? AND ?"_s,
+    const qint64 byDay = demodb::scalar(db->db(),
+                                        u"SELECT COUNT(*) FROM PEDIDO WHERE "
+                                        u"TO_CHAR(DTPEDIDO, 'YYYY-MM-DD') BETWEEN ? AND ?"_s,
                                         days)
                              .toLongLong();
     ASSERT_GT(byDay, 0);
-    EXPECT_EQ(demodb::scalar(db->db(), u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO BETWEEN ? AND ?"_s,
-                             range)
+    EXPECT_EQ(demodb::scalar(db->db(),
+                             u"SELECT COUNT(*) FROM PEDIDO WHERE DTPEDIDO BETWEEN ? AND ?"_s, range)
                   .toLongLong(),
               byDay);
-    EXPECT_EQ(demodb::scalar(db->db(),
-                             u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE DTHISTSIT BETWEEN ? AND ?"_s,
-                             range)
+    EXPECT_EQ(demodb::scalar(
+                  db->db(), u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE DTHISTSIT BETWEEN ? AND ?"_s,
+                  range)
                   .toLongLong(),
-              demodb::scalar(db->db(), u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE "
-                                       u"TO_CHAR(DTHISTSIT, 'YYYY-MM-DD') BETWEEN ? AND ?"_s,
+              demodb::scalar(db->db(),
+                             u"SELECT COUNT(*) FROM HISTSITPEDIDO WHERE "
+                             u"TO_CHAR(DTHISTSIT, 'YYYY-MM-DD') BETWEEN ? AND ?"_s,
                              days)
                   .toLongLong());
 }

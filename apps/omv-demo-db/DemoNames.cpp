@@ -4,23 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList split(QStringView list)
-{
-    QStringList items;
-    for (const QStringView item : list.split(u'|'))
-        items.append(item.toString());
-    return items;
-}
-
-const QString &pick(Prng &prng, const QStringList &items)
-{
-    return items.at(qsizetype(prng.below(quint64(items.size()))));
-}
-
-} // namespace
-
 DemoNames::DemoNames()
     : m_branches{
           {u"0001"_s, u"Matriz São Paulo"_s, 30},
@@ -30,35 +13,35 @@ DemoNames::DemoNames()
           {u"0005"_s, u"Filial Belo Horizonte"_s, 15},
           {u"0006"_s, u"Filial Porto Alegre"_s, 10},
       },
-      m_firstNames(split(
+      m_firstNames(Prng::words(
           u"Ana|Maria|Francisca|Antônia|Adriana|Juliana|Márcia|Fernanda|Patrícia|Aline|Camila|"
           u"Beatriz|Luana|Larissa|Gabriela|Letícia|Sandra|Vanessa|Raquel|Simone|Cláudia|Débora|"
           u"José|João|Antônio|Francisco|Carlos|Paulo|Pedro|Lucas|Luiz|Marcos|Gabriel|Rafael|"
           u"Daniel|Marcelo|Bruno|Eduardo|Felipe|Rodrigo|Thiago|Gustavo|Leonardo|André|Fábio|"
           u"Sérgio|Ricardo|Matheus|Vinícius|Otávio")),
-      m_middleNames(split(
+      m_middleNames(Prng::words(
           u"Aparecida|Cristina|Helena|Luiza|Eduarda|Carolina|Fernanda|Regina|Henrique|Augusto|"
           u"Vitor|Miguel|Antônio|Paulo|Roberto|César")),
-      m_surnames(split(
+      m_surnames(Prng::words(
           u"Silva|Santos|Oliveira|Souza|Rodrigues|Ferreira|Alves|Pereira|Lima|Gomes|Costa|"
           u"Ribeiro|Martins|Carvalho|Almeida|Lopes|Soares|Fernandes|Vieira|Barbosa|Rocha|Dias|"
           u"Nascimento|Andrade|Moreira|Nunes|Marques|Machado|Mendes|Freitas|Cardoso|Ramos|"
           u"Gonçalves|Santana|Teixeira|Araújo|Moura|Castro|Campos|Cavalcanti|Monteiro|Batista|"
           u"Pinto|Correia|Azevedo|Brandão|Figueiredo|Siqueira")),
-      m_businessKinds(split(
+      m_businessKinds(Prng::words(
           u"Supermercado|Mercado|Mercearia|Padaria|Atacadão|Distribuidora|Comercial|Empório|"
           u"Armazém|Hortifrúti|Lanchonete|Restaurante|Conveniência|Drogaria|Loja|Depósito|"
           u"Materiais de Construção|Ferragens|Papelaria|Hotel|Açougue|Casa de Carnes|Auto Posto")),
-      m_businessWords(split(
+      m_businessWords(Prng::words(
           u"Boa Vista|Primavera|São Jorge|Estrela|Bom Preço|Central|Popular|Santa Luzia|Nova Era|"
           u"Ipiranga|Jardim|Progresso|União|Bom Jesus|Santo Antônio|São Francisco|Aliança|Real|"
           u"Avenida|Paraíso|Pioneiro|Vitória|Esperança|Sol Nascente|Brasil|Amizade|Família|"
           u"Recanto|Bandeirantes|Tropical|Serrano|Litoral|Cruzeiro|Flor de Lis|Dois Irmãos|"
           u"Três Irmãos|Caminho Novo|Bela Vista|Monte Alegre|Santa Rita|Vale do Sol|Pôr do Sol")),
-      m_legalSuffixes(split(u"Ltda|Ltda|Ltda|Ltda|ME|EPP|S.A.|Comércio Ltda|e Cia. Ltda")),
-      m_companyPlaces(split(u"Depósito|Loja|Filial|Centro de Distribuição|Almoxarifado|Galpão")),
-      m_personPlaces(split(u"Escritório|Sítio|Chácara|Comercial|Casa de Praia")),
-      m_places(split(
+      m_legalSuffixes(Prng::words(u"Ltda|Ltda|Ltda|Ltda|ME|EPP|S.A.|Comércio Ltda|e Cia. Ltda")),
+      m_companyPlaces(Prng::words(u"Depósito|Loja|Filial|Centro de Distribuição|Almoxarifado|Galpão")),
+      m_personPlaces(Prng::words(u"Escritório|Sítio|Chácara|Comercial|Casa de Praia")),
+      m_places(Prng::words(
           u"Centro|Jardim América|Vila Nova|Boa Vista|Santa Cecília|Jardim Paulista|Vila Mariana|"
           u"Bela Vista|Distrito Industrial|Santo Amaro|Liberdade|Cidade Nova|Vila Rica|"
           u"Jardim das Flores|São Cristóvão|Aeroporto|Barra Funda|Guarulhos|Osasco|Santo André|"
@@ -69,35 +52,35 @@ DemoNames::DemoNames()
 
 DemoPersonName DemoNames::person(Prng &prng) const
 {
-    const QString &first = pick(prng, m_firstNames);
-    const QString &family1 = pick(prng, m_surnames);
-    QString family2 = pick(prng, m_surnames);
+    const QString &first = prng.pick(m_firstNames);
+    const QString &family1 = prng.pick(m_surnames);
+    QString family2 = prng.pick(m_surnames);
     while (family2 == family1)
-        family2 = pick(prng, m_surnames);
+        family2 = prng.pick(m_surnames);
 
     QString full = first;
     if (prng.chance(0.55))
-        full += u' ' + pick(prng, m_middleNames);
+        full += u' ' + prng.pick(m_middleNames);
     full += u' ' + family1 + u' ' + family2;
     return {full, first + u' ' + family2};
 }
 
 DemoCompanyName DemoNames::company(Prng &prng) const
 {
-    const QString &kind = pick(prng, m_businessKinds);
+    const QString &kind = prng.pick(m_businessKinds);
     QString fantasy;
     QString legal;
     if (prng.chance(0.35)) {
         // Family businesses carry the family name.
-        const QString &family = pick(prng, m_surnames);
+        const QString &family = prng.pick(m_surnames);
         fantasy = kind + u' ' + family;
         if (prng.chance(0.5))
             legal = family + u" & Filhos "_s + kind + u" Ltda"_s;
         else
-            legal = fantasy + u' ' + pick(prng, m_legalSuffixes);
+            legal = fantasy + u' ' + prng.pick(m_legalSuffixes);
     } else {
-        fantasy = kind + u' ' + pick(prng, m_businessWords);
-        legal = fantasy + u' ' + pick(prng, m_legalSuffixes);
+        fantasy = kind + u' ' + prng.pick(m_businessWords);
+        legal = fantasy + u' ' + prng.pick(m_legalSuffixes);
     }
     return {legal.left(100), fantasy.left(50)};
 }
@@ -108,11 +91,11 @@ QString DemoNames::deliveryLocation(Prng &prng, bool company, bool first, int ma
     if (first)
         kind = company ? (prng.chance(0.5) ? u"Sede"_s : u"Matriz"_s) : u"Residência"_s;
     else
-        kind = pick(prng, company ? m_companyPlaces : m_personPlaces);
+        kind = prng.pick(company ? m_companyPlaces : m_personPlaces);
 
     // A place that fits beside the kind; a few tries, then the kind alone.
     for (int attempt = 0; attempt < 6; ++attempt) {
-        const QString text = kind + u' ' + pick(prng, m_places);
+        const QString text = kind + u' ' + prng.pick(m_places);
         if (text.size() <= maxLength)
             return text;
     }

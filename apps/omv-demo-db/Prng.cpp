@@ -45,3 +45,16 @@ bool Prng::chance(double probability)
 {
     return unit() < probability;
 }
+
+const QString &Prng::pick(const QStringList &items)
+{
+    return items.at(qsizetype(below(quint64(items.size()))));
+}
+
+QStringList Prng::words(QStringView list)
+{
+    QStringList items;
+    for (const QStringView item : list.split(u'|'))
+        items.append(item.toString());
+    return items;
+}

@@ -2,6 +2,7 @@
 // A small deterministic pseudo-random generator (SplitMix64): the same seed gives the same
 // sequence on every machine and run. Never seeded from the clock or the system's entropy.
 
+#include <QStringList>
 #include <QtGlobal>
 
 class Prng
@@ -21,6 +22,11 @@ public:
     // Uniform in [0, 1).
     double unit();
     bool chance(double probability);
+    // One of the items, uniformly; items is not empty.
+    const QString &pick(const QStringList &items);
+
+    // A word list written as "a|b|c".
+    static QStringList words(QStringView list);
 
 private:
     quint64 m_state;

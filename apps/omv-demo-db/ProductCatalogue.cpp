@@ -6,33 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList split(QStringView list)
-{
-    QStringList items;
-    for (const QStringView item : list.split(u'|'))
-        items.append(item.toString());
-    return items;
-}
-
-const QString &pick(Prng &prng, const QStringList &items)
-{
-    return items.at(qsizetype(prng.below(quint64(items.size()))));
-}
-
-} // namespace
-
 ProductCatalogue::ProductCatalogue()
-    : m_brands(split(u"Campo Bom|Vale Verde|Serra Azul|Boa Safra|Nossa Terra|Estrela do Sul|"
+    : m_brands(Prng::words(u"Campo Bom|Vale Verde|Serra Azul|Boa Safra|Nossa Terra|Estrela do Sul|"
                      u"Bela Vista|Sol Nascente|Rio Claro|Santa Clara|Bom Gosto|Pantanal|Mar Azul|"
                      u"Horizonte|Ipê Amarelo|Jequitibá|Guará|Cristal|Maestro|Casa Nobre|"
                      u"Terra Firme|Lumiar|Pérola|Capital")),
-      m_lines(split(u"Premium|Econômica|Profissional|Atacado|Importada|Institucional|Especial|"
+      m_lines(Prng::words(u"Premium|Econômica|Profissional|Atacado|Importada|Institucional|Especial|"
                     u"Clássica|Regional|Exportação|Tradicional|Gourmet|Compacta"))
 {
     const auto group = [](QStringView name, QStringView items, QStringView sizes) {
-        return Group{name.toString(), split(items), split(sizes)};
+        return Group{name.toString(), Prng::words(items), Prng::words(sizes)};
     };
 
     m_categories = {
@@ -282,9 +265,9 @@ QString ProductCatalogue::groupName(int category, int groupIndex, int maxLength)
 QString ProductCatalogue::productName(int category, int groupIndex, Prng &prng, int maxLength) const
 {
     const Group &g = group(category, groupIndex);
-    const QString &item = pick(prng, g.items);
-    const QString &brand = pick(prng, m_brands);
-    const QString &size = pick(prng, g.sizes);
+    const QString &item = prng.pick(g.items);
+    const QString &brand = prng.pick(m_brands);
+    const QString &size = prng.pick(g.sizes);
 
     QString name = item + u' ' + brand + u' ' + size;
     if (name.size() > maxLength)

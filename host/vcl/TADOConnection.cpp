@@ -3,9 +3,12 @@
 #include "Exceptions.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QTimeZone>
 #include <QHash>
 #include <QSqlError>
 #include <QUuid>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -111,8 +114,30 @@ void TADOConnection::Open()
         db.close();
         throw fail(reason.isEmpty() ? u"erro desconhecido."_s : reason);
     }
+    if (p.driver == u"QPSQL"_s)
+        useLocalTimeZone(db);
     d->connected = true;
     emit connectedChanged(true);
+}
+
+void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
+{
+    // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
+    // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
+    // between the server's zone and the user's.
+    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    const bool named = !zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'/' || c == u'+' || c == u'-';
+    });
+    if (!named)
+        return; // an unnamed zone: the server's default stays
+    QSqlQuery set(db);
+    if (!set.exec(u"SET TIME ZONE '"_s + zone + u"'"_s)) {
+        const QString reason = set.lastError().text().trimmed();
+        db.close();
+        throw EDatabaseError(u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
+            Description(), reason));
+    }
 }
 
 void TADOConnection::EnsureConnected()

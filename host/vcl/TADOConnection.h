@@ -51,6 +51,7 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    void useLocalTimeZone(QSqlDatabase &db);
     struct Private;
     std::unique_ptr<Private> d;
 };

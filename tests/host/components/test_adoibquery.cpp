@@ -1,6 +1,7 @@
 // TADOIBQuery over real databases: the statement kept line by line, the parameter list that
 // follows it, values that only ever travel bound, BeforeOpen on every open, declared fields,
 // reading on demand, keyed lookups, and the errors of a query that cannot run.
+#include "support/ErrorText.h"
 #include "ProductDatabase.h"
 
 #include <components/TADOIBQuery.h>
@@ -16,16 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string errorOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message().toStdString();
-    }
-    return "(no error)";
-}
 
 QStringList paramNames(const TParams &params)
 {

@@ -1,6 +1,7 @@
 // The shared data module dtmDBGeral: its objects, its configuration from the host settings file
 // and the errors of a bad file or an unreachable database, which name the database and never the
 // password.
+#include "support/ErrorText.h"
 #include "support/ScratchDatabases.h"
 
 #include <components/TADOIBQuery.h>
@@ -11,7 +12,11 @@
 #include <vcl/TDatabase.h>
 #include <vcl/TTransaction.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <ctime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,16 +41,6 @@ public:
     }
     QTemporaryDir dir;
 };
-
-std::string errorOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message().toStdString();
-    }
-    return "(no error)";
-}
 
 // Opens a query over the module, as a screen's validator would.
 void openQuery(TdtmDBGeral &module)
@@ -217,4 +212,25 @@ TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
     EXPECT_NE(error.find("Não foi possível conectar ao banco de dados QPSQL"), std::string::npos)
         << error;
     EXPECT_EQ(error.find(secret.toStdString()), std::string::npos) << error;
+}
+
+TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
+{
+    QString whyNot;
+    auto server = scratch::postgresFromEnvironment(&whyNot);
+    if (!server)
+        GTEST_SKIP() << whyNot.toStdString();
+    // A zone away from the server's, so a missing session setting shows as a shifted day.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    TdtmDBGeral module;
+    module.Configure(*server);
+    module.Connect();
+    QSqlQuery query(module.adcGeral->database());
+    ASSERT_TRUE(query.prepare(u"SELECT CURRENT_SETTING('TimeZone'), "
+                              u"CAST(:P_MIDNIGHT AS TIMESTAMP) = TIMESTAMP '2024-03-05 00:00:00'"_s));
+    query.bindValue(u":P_MIDNIGHT"_s, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    ASSERT_TRUE(query.exec() && query.next()) << query.lastError().text().toStdString();
+    EXPECT_EQ(query.value(0).toString(), u"America/Sao_Paulo"_s);
+    EXPECT_TRUE(query.value(1).toBool()) << "a local midnight stays midnight on the server";
 }

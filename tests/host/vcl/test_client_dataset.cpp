@@ -1,4 +1,5 @@
 // Client datasets: data packets in memory and JSON, the fields they must carry, index order.
+#include "support/ErrorText.h"
 #include <vcl/DataPacket.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TClientDataSet.h>
@@ -26,16 +27,6 @@ QList<int> codes(TClientDataSet &data)
     for (data.First(); !data.Eof(); data.Next())
         result.append(data.FieldByName(u"CDRELATCFTHR"_s)->AsInteger());
     return result;
-}
-
-std::string errorOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message().toStdString();
-    }
-    return "(no error)";
 }
 
 TStringField *declareText(TClientDataSet &data, const QString &name, int size)

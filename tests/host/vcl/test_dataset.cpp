@@ -1,5 +1,6 @@
 // Datasets: rows read on demand, the cursor, declared and made fields, Locate, events, display
 // text.
+#include "support/ErrorText.h"
 #include "support/MessageRecorder.h"
 
 #include <vcl/Exceptions.h>
@@ -48,16 +49,6 @@ private:
 std::string text(const QString &s)
 {
     return s.toStdString();
-}
-
-std::string errorOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message().toStdString();
-    }
-    return "(no error)";
 }
 
 } // namespace

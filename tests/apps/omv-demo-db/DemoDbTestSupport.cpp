@@ -24,16 +24,16 @@ struct Column
     Kind kind;
 };
 
-struct TableSpec
+struct CheckedTable
 {
     const char16_t *name;
     std::vector<Column> columns;
     const char16_t *orderBy;
 };
 
-const std::vector<TableSpec> &tableSpecs()
+const std::vector<CheckedTable> &checkedTables()
 {
-    static const std::vector<TableSpec> specs = {
+    static const std::vector<CheckedTable> tables = {
         {u"FILIAL", {{u"CDFILIAL", Kind::Text}, {u"NMFILIAL", Kind::Text}}, u"CDFILIAL"},
         {u"PARAMFILIAL", {{u"CDFILIAL", Kind::Text}, {u"IDBLPRCOMEST", Kind::Text}}, u"CDFILIAL"},
         {u"VENDEDOR", {{u"CDVENDEDOR", Kind::Text}, {u"NMFANVEN", Kind::Text}}, u"CDVENDEDOR"},
@@ -82,7 +82,7 @@ const std::vector<TableSpec> &tableSpecs()
           {u"DTHISTSIT", Kind::DateTime}},
          u"CDFILIAL, NRPEDIDO, NRSEQHISTSIT"},
     };
-    return specs;
+    return tables;
 }
 
 // SQLite hands dates back as the stored text, PostgreSQL as QDate/QDateTime.
@@ -214,25 +214,25 @@ QString Connection::error() const
 QString contentChecksum(QSqlDatabase &db, const QStringList &tables)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const TableSpec &spec : tableSpecs()) {
-        const QString table = QString::fromUtf16(spec.name);
+    for (const CheckedTable &checked : checkedTables()) {
+        const QString table = QString::fromUtf16(checked.name);
         if (!tables.isEmpty() && !tables.contains(table))
             continue;
         QStringList names;
-        for (const Column &column : spec.columns)
+        for (const Column &column : checked.columns)
             names.append(QString::fromUtf16(column.name));
         QSqlQuery query(db);
         query.setForwardOnly(true);
         const QString sql = u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + table +
-                            u" ORDER BY "_s + QString::fromUtf16(spec.orderBy);
+                            u" ORDER BY "_s + QString::fromUtf16(checked.orderBy);
         if (!query.exec(sql))
             return u"error: "_s + query.lastError().text();
         hash.addData(table.toUtf8());
         qint64 rows = 0;
         while (query.next()) {
             QString line;
-            for (int i = 0; i < int(spec.columns.size()); ++i)
-                line += canonical(query.value(i), spec.columns[std::size_t(i)].kind) + u'|';
+            for (int i = 0; i < int(checked.columns.size()); ++i)
+                line += canonical(query.value(i), checked.columns[std::size_t(i)].kind) + u'|';
             hash.addData(line.toUtf8());
             ++rows;
         }

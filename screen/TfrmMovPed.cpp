@@ -174,6 +174,7 @@ void TfrmMovPed::buildDefinition()
     btnFilial = lookupButton(panFilial, "btnFilial", 94, 9);
     btnFilial->SetTitulo(u"Filial"_s);
     btnFilial->SetMsgVazio(u"Não há filial cadastrada. "_s);
+    btnFilial->SetDataSource(dtsFilial__);
     edtNmFilial = nameField(panFilial, "edtNmFilial", 117, 9, 479);
     edtNmFilial->SetCharCase(ecUpperCase);
     btnFilial->SetCampo(edtCdFilial);
@@ -202,6 +203,7 @@ void TfrmMovPed::buildDefinition()
         b->SetTitulo(u"Produto"_s);
         b->SetMsgVazio(u"Não há produto cadastrado."_s);
         b->SetPesqChave(true);
+        b->SetDataSource(dtsProduto__);
     }
     btnPesqProdIni->SetCampo(medProdIni);
     btnPesqProdFim->SetCampo(medProdFinal);

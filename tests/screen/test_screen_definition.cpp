@@ -5,6 +5,8 @@
 #include <components/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 #include <components/TDateEditPlus.h>
+#include <components/TMessages.h>
+#include <vcl/TClientDataSet.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TEdit.h>
 #include <vcl/TGroupBox.h>
@@ -36,6 +38,11 @@ TEST_F(ScreenDefinition, ScreenProperties)
     EXPECT_FALSE(screen->lblCodRel->AutoSize());
     EXPECT_EQ(screen->grbDadosRel->size(), QSize(642, 320));
     EXPECT_EQ(screen->cbbReportNames->width(), 569);
+    const TIndexDef *index = screen->cdsConfigThreads->IndexDefs().Find(u"idxCdRelatCfThr"_s);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->fields, u"CDRELATCFTHR"_s);
+    EXPECT_TRUE(index->options & ixDescending);
+    EXPECT_EQ(screen->msgPadrao->Lines().size(), 31);
 }
 
 struct BoxRow
@@ -134,6 +141,10 @@ TEST_F(ScreenDefinition, CaptionsAndAppearance)
     EXPECT_EQ(screen->btnFilial->Titulo(), u"Filial"_s);
     EXPECT_EQ(screen->btnFilial->MsgVazio(), u"Não há filial cadastrada. "_s);
     EXPECT_TRUE(screen->btnPesqProdIni->PesqChave());
+    EXPECT_EQ(screen->btnFilial->DataSource(), screen->dtsFilial__);
+    EXPECT_EQ(screen->btnFilial->Campo(), screen->edtCdFilial);
+    EXPECT_EQ(screen->btnPesqProdIni->DataSource(), screen->dtsProduto__);
+    EXPECT_EQ(screen->btnPesqProdFim->Campo(), screen->medProdFinal);
     EXPECT_EQ(screen->btnPesqProdFim->MsgVazio(), u"Não há produto cadastrado."_s);
     EXPECT_EQ(screen->depDe->ValidDateColor(), clBlue);
     EXPECT_EQ(screen->depAte->NomeSemana().first(), u"Domingo"_s);

@@ -1,6 +1,6 @@
 // The keyed messages: the whole list as the screen holds it, whole-key lookups, and texts that
 // the Windows-1252 code page can carry.
-#include "ScreenFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "screen/message_catalogue.h"
 

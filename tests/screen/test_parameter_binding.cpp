@@ -1,6 +1,6 @@
 // The binding of the filters to a report query's parameters, case by case: each group is filled
 // only when every one of its names is declared, with the value kinds and orders of the screen.
-#include "ScreenFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <components/TDateEditPlus.h>
 #include <reports/TReportDesignerDialog.h>

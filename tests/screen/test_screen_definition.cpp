@@ -1,6 +1,6 @@
 // The screen as defined: properties, inherited settings, every box and control with its caption,
 // initial state, appearance and tab order.
-#include "ScreenFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <components/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>

@@ -1,7 +1,7 @@
 // The report-action gate: the focused field is committed first, then the validators run in their
 // fixed order and the first failure ends the action; the base action runs only when all pass.
 #include "DemoData.h"
-#include "screen/ScreenFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <components/TDateEditPlus.h>
 #include <vcl/TEdit.h>

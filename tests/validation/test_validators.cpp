@@ -1,7 +1,7 @@
 // The validators against the real demo database: their messages by key, where the focus goes
 // (before or after the message), what they write back, and errors passing through.
 #include "DemoData.h"
-#include "screen/ScreenFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <components/TDateEditPlus.h>
 #include <components/TMessages.h>

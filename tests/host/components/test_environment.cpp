@@ -1,5 +1,6 @@
 // The environment services read from a real settings file: values, per-branch mode, server,
 // pictures and their levels, changes between calls, and the load errors that name the file.
+#include "support/TempFiles.h"
 #include <components/Environment.h>
 #include <components/EnvironmentServices.h>
 
@@ -33,11 +34,7 @@ protected:
 
     QString write(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
+        return files.write(name, content);
     }
 
     QString hostSettings()
@@ -56,7 +53,8 @@ protected:
                                    "driver=QSQLITE\n");
     }
 
-    QTemporaryDir dir;
+    TempFiles files;
+    QTemporaryDir &dir = files.dir;
 };
 
 TEST_F(EnvironmentTest, ServicesAnswerFromTheLoadedFile)

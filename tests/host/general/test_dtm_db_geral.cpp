@@ -2,6 +2,7 @@
 // and the errors of a bad file or an unreachable database, which name the database and never the
 // password.
 #include "support/ErrorText.h"
+#include "support/TempFiles.h"
 #include "support/ScratchDatabases.h"
 
 #include <components/TADOIBQuery.h>
@@ -28,19 +29,6 @@ namespace {
 
 const QString secret = u"s3gr3d0-Ultra"_s;
 
-class SettingsFiles
-{
-public:
-    QString write(const QString &name, const QByteArray &content)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
 
 // Opens a query over the module, as a screen's validator would.
 void openQuery(TdtmDBGeral &module)
@@ -76,7 +64,7 @@ TEST(DtmDBGeral, HoldsTheSharedObjectsWiredTogether)
 
 TEST(DtmDBGeral, ASQLiteFileNextToTheSettingsIsFoundAndQueried)
 {
-    SettingsFiles files;
+    TempFiles files;
     const QString database = files.dir.filePath(u"omv.sqlite"_s);
     TConnectionParams params;
     params.databaseName = database;
@@ -94,7 +82,7 @@ TEST(DtmDBGeral, ASQLiteFileNextToTheSettingsIsFoundAndQueried)
 
 TEST(DtmDBGeral, AServerSettingReadsThePasswordFromItsFileOrTheEnvironment)
 {
-    SettingsFiles files;
+    TempFiles files;
     files.write(u"omv.pass"_s, secret.toUtf8() + "\n");
     const DatabaseSettingsResult fromFile = readDatabaseSettings(files.write(
         u"a.ini"_s, "[database]\ndriver=qpsql\nhost=db.local\nport=6543\nname=omv\nuser=omv\n"
@@ -130,7 +118,7 @@ class DtmDBGeralBadSettings : public ::testing::TestWithParam<BadSettingsCase>
 TEST_P(DtmDBGeralBadSettings, AreRefusedNamingTheFileAndKeepTheConfiguration)
 {
     const BadSettingsCase &row = GetParam();
-    SettingsFiles files;
+    TempFiles files;
     const QString path =
         row.content ? files.write(u"omv.ini"_s, row.content) : files.dir.filePath(u"falta.ini"_s);
     TdtmDBGeral module;
@@ -189,7 +177,7 @@ TEST(DtmDBGeral, AnUnreachableDatabaseIsNamedAndThePasswordIsNot)
     EXPECT_EQ(error.find(secret.toStdString()), std::string::npos);
     EXPECT_THROW(module.Connect(), EDatabaseError);
 
-    SettingsFiles files;
+    TempFiles files;
     TConnectionParams missing;
     missing.databaseName = files.dir.filePath(u"nao-existe.sqlite"_s);
     module.Configure(missing);

@@ -41,6 +41,7 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
     DemoDbOptions &options = result.options;
     bool haveSqlite = false;
     bool havePg = false;
+    QStringList seen;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -55,10 +56,12 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             }
         }
 
+        // An option where the value should be ("--sqlite --orders 5") is a missing value, not
+        // a file named "--orders".
         const auto takeValue = [&]() -> bool {
             if (inlineValue)
                 return true;
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(u"--"_s))
                 return false;
             value = arguments.at(++i);
             return true;
@@ -75,6 +78,9 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             result.action = Action::ShowHelp;
             return result;
         }
+        if (seen.contains(name))
+            return failure(u"a opção %1 foi dada mais de uma vez"_s.arg(name));
+        seen.append(name);
         if (name == u"--replace" || name == u"--quiet") {
             if (inlineValue)
                 return failure(u"a opção %1 não leva valor"_s.arg(name));

@@ -132,7 +132,8 @@ bool isDemoSqliteDatabase(const QString &file)
         if (!db.open())
             return false;
         QSqlQuery query(db);
-        if (!query.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"_s))
+        if (!query.exec(
+                u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"_s))
             return false;
         while (query.next()) {
             if (demoNames.contains(query.value(0).toString().toUpper()))
@@ -196,8 +197,9 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
                 : u"o arquivo %1 já existe; use --replace para substituí-lo"_s.arg(targetPath));
     }
     if (target.exists() && !isDemoSqliteDatabase(targetPath))
-        throw DemoBuildError(u"%1 não é um banco de demonstração (um arquivo SQLite só com as "
-                             u"tabelas da demonstração); --replace não o substitui"_s.arg(targetPath));
+        throw DemoBuildError(
+            u"%1 não é um banco de demonstração (um arquivo SQLite só com as "
+            u"tabelas da demonstração); --replace não o substitui"_s.arg(targetPath));
     if (!target.absoluteDir().exists())
         throw DemoBuildError(u"a pasta %1 não existe"_s.arg(target.absolutePath()));
 

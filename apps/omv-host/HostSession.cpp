@@ -79,9 +79,9 @@ int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
     QStringList inputs{settingsFile};
     if (db.params.driver == u"QSQLITE"_s)
         inputs.append(db.params.databaseName);
-    if (const QString clash = OutputTargets::check(
-            {{u"--dump-controls"_s, options_.dumpFile}, {u"--screenshot"_s, options_.screenshotFile}},
-            inputs);
+    if (const QString clash = OutputTargets::check({{u"--dump-controls"_s, options_.dumpFile},
+                                                    {u"--screenshot"_s, options_.screenshotFile}},
+                                                   inputs);
         !clash.isEmpty()) {
         showError(clash);
         return UsageFailed;

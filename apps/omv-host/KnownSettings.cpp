@@ -63,7 +63,8 @@ QString KnownSettings::check(const QString &settingsFile)
     for (const QString &group : settings.childGroups()) {
         const KnownSection *section = findSection(group);
         if (!section) {
-            problems.append(u"seção desconhecida [%1]%2"_s.arg(group, spelledAs(group, sectionNames())));
+            problems.append(
+                u"seção desconhecida [%1]%2"_s.arg(group, spelledAs(group, sectionNames())));
             continue;
         }
         if (section->keys.isEmpty())
@@ -71,8 +72,8 @@ QString KnownSettings::check(const QString &settingsFile)
         settings.beginGroup(group);
         for (const QString &key : settings.allKeys()) {
             if (!section->keys.contains(key))
-                problems.append(u"chave desconhecida '%1/%2'%3"_s.arg(group, key,
-                                                                     spelledAs(key, section->keys)));
+                problems.append(u"chave desconhecida '%1/%2'%3"_s.arg(
+                    group, key, spelledAs(key, section->keys)));
         }
         settings.endGroup();
     }

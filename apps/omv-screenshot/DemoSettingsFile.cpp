@@ -23,7 +23,8 @@ QString DemoSettingsFile::write(const QString &file, const QString &packagePath)
     const QString database = QFileInfo(file).absoluteDir().filePath(u"demo.db"_s);
     QFile empty(database);
     if (!empty.open(QIODevice::WriteOnly))
-        return u"Não foi possível criar o banco vazio '%1': %2"_s.arg(database, empty.errorString());
+        return u"Não foi possível criar o banco vazio '%1': %2"_s.arg(database,
+                                                                      empty.errorString());
     empty.close();
     settings.setValue(u"database/path"_s, u"demo.db"_s);
     settings.setValue(u"packages/OMV07230"_s, packagePath);

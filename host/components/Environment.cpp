@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +83,8 @@ EnvironmentLoadResult Environment::load(const QString &path)
     if (const int line = firstLineNotUtf8(file); line > 0)
         return {makeError(Code::FormatError, file,
                           u"O arquivo de configurações '%1' não está em UTF-8 (linha %2): grave-o "
-                          u"em UTF-8 para que os acentos não se percam."_s.arg(file).arg(line))};
+                          u"em UTF-8 para que os acentos não se percam."_s.arg(file)
+                              .arg(line))};
 
     QVariantMap values;
     const QStringList keys = settings.allKeys();

@@ -78,7 +78,8 @@ struct FailureTexts
 
 // Prepares sql over connection, binds with bind and runs it. A failure on a connection found lost
 // (a server restart) opens it again and runs the statement once more; any other failure raises.
-QSqlQuery runStatement(TADOConnection &connection, const QString &sql, QSql::NumericalPrecisionPolicy precision,
+QSqlQuery runStatement(TADOConnection &connection, const QString &sql,
+                       QSql::NumericalPrecisionPolicy precision,
                        const std::function<void(QSqlQuery &)> &bind, const FailureTexts &texts)
 {
     for (bool retried = false;; retried = true) {
@@ -202,7 +203,7 @@ QList<TFieldDef> TADOIBQuery::InternalOpen()
         connection, sql, d->enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
         [&](QSqlQuery &q) { bindParams(q, sql, d->params, dataSetName()); },
         {u"%1: o banco de dados %2 recusou a consulta: "_s.arg(dataSetName(),
-                                                              connection.Description()),
+                                                               connection.Description()),
          u"%1: erro ao abrir a consulta em %2: "_s.arg(dataSetName(), connection.Description())});
 
     QList<TFieldDef> columns;
@@ -301,7 +302,7 @@ bool TADOIBQuery::LookupKey(const QString &fieldName, const QVariant &value)
             q.bindValue(u":OMV_LOOKUP_KEY"_s, value);
         },
         {u"%1: o banco de dados %2 recusou a pesquisa: "_s.arg(dataSetName(),
-                                                              connection.Description()),
+                                                               connection.Description()),
          u"%1: erro ao pesquisar em %2: "_s.arg(dataSetName(), connection.Description())});
     const bool found = query.next();
     query.finish();

@@ -3,11 +3,11 @@
 #include "Exceptions.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QTimeZone>
 #include <QHash>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 
@@ -188,8 +188,9 @@ void TADOConnection::limitStatementTime(QSqlDatabase &db)
         const QString reason = set.lastError().text().trimmed();
         set = QSqlQuery();
         db.close();
-        throw EDatabaseError(u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(
-            Description(), reason));
+        throw EDatabaseError(
+            u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(Description(),
+                                                                                     reason));
     }
 }
 
@@ -219,8 +220,9 @@ bool TADOConnection::RecoverLostConnection()
     try {
         Open();
     } catch (const EDatabaseError &error) {
-        throw EDatabaseError(u"A conexão com o banco de dados foi perdida e não pôde ser refeita. "_s +
-                             error.Message());
+        throw EDatabaseError(
+            u"A conexão com o banco de dados foi perdida e não pôde ser refeita. "_s +
+            error.Message());
     }
     return true;
 }

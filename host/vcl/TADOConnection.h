@@ -3,7 +3,8 @@
 // Queries call EnsureConnected before they run; a failure raises EDatabaseError in Portuguese
 // naming the database by Description() (driver and file, or driver host:port/name), never the
 // password. A connection that was lost (a server restart) is opened again once by the next
-// statement that fails on it (RecoverLostConnection). Closing the connection (or destroying it) closes the queries that run over it first.
+// statement that fails on it (RecoverLostConnection). Closing the connection (or destroying it)
+// closes the queries that run over it first.
 //
 // Streaming readers: a query that reads its result page by page registers here. Drivers that
 // cannot keep two results streaming on one connection (PostgreSQL reads one row at a time and

@@ -95,10 +95,12 @@ private:
         for (const char *name : {"OMV_PG_HOST", "OMV_PG_PORT", "OMV_PG_DB", "OMV_PG_USER",
                                  "OMV_PG_PASSWORD_FILE", "OMV_PG_DIR"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("OMV_PG_STATE_FILE"), dir_.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("OMV_PG_STATE_FILE"),
+                           dir_.filePath(QStringLiteral("state")));
         environment.insert(QStringLiteral("TMPDIR"), dir_.path());
         if (command != QStringLiteral("start"))
-            environment.insert(QStringLiteral("OMV_PG_DIR"), settings_.value(QStringLiteral("OMV_PG_DIR")));
+            environment.insert(QStringLiteral("OMV_PG_DIR"),
+                               settings_.value(QStringLiteral("OMV_PG_DIR")));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR"))

@@ -171,8 +171,8 @@ TEST(DemoDbCommandLine, AnExistingDemoDatabaseIsReplacedOnlyWhenAsked)
 struct ForeignFileCase
 {
     const char *name;
-    QByteArray content;        // written as the file, unless sqlTable is set
-    const char16_t *sqlTable;  // a SQLite database with this one table
+    QByteArray content;       // written as the file, unless sqlTable is set
+    const char16_t *sqlTable; // a SQLite database with this one table
 };
 
 void PrintTo(const ForeignFileCase &c, std::ostream *os)
@@ -216,11 +216,11 @@ TEST_P(DemoDbReplaceRefusal, LeavesAFileItDoesNotRecogniseAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, DemoDbReplaceRefusal,
-    ::testing::Values(
-        ForeignFileCase{"SettingsFile", "[database]\ndriver=QSQLITE\npath=demo.db\n", nullptr},
-        ForeignFileCase{"TextFile", "dados de alguém\n", nullptr},
-        ForeignFileCase{"EmptyFile", "", nullptr},
-        ForeignFileCase{"AnotherApplicationsDatabase", "", u"CONTAS"}),
+    ::testing::Values(ForeignFileCase{"SettingsFile", "[database]\ndriver=QSQLITE\npath=demo.db\n",
+                                      nullptr},
+                      ForeignFileCase{"TextFile", "dados de alguém\n", nullptr},
+                      ForeignFileCase{"EmptyFile", "", nullptr},
+                      ForeignFileCase{"AnotherApplicationsDatabase", "", u"CONTAS"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class DemoDbInterrupted : public ::testing::TestWithParam<int>

@@ -34,7 +34,8 @@ QString settingsWith(const QTemporaryDir &dir, const QList<std::pair<QString, QV
 {
     TConnectionParams database;
     database.databaseName = dir.filePath(u"demo.db"_s);
-    EXPECT_EQ(scratch::execute(database, {u"CREATE TABLE IF NOT EXISTS T (A INTEGER)"_s}), QString());
+    EXPECT_EQ(scratch::execute(database, {u"CREATE TABLE IF NOT EXISTS T (A INTEGER)"_s}),
+              QString());
     const QString file = dir.filePath(u"omv.ini"_s);
     HostProcess::writeSettings(file, environment + packages);
     return file;
@@ -140,16 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Settings that would be silently wrong.
         HostErrorCase{"UnknownKey",
                       [](const QTemporaryDir &d) {
-                          return QStringList{
-                              u"--config"_s, settingsWith(d, {{u"database/Driver"_s, u"QPSQL"_s}}),
-                              u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"database/Driver"_s, u"QPSQL"_s}}),
+                                             u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
                       },
                       2, "chave desconhecida 'database/Driver' (quis dizer 'driver'?)"},
         HostErrorCase{"UnknownSection",
                       [](const QTemporaryDir &d) {
-                          return QStringList{
-                              u"--config"_s, settingsWith(d, {{u"servidor/url"_s, u"127.0.0.1"_s}}),
-                              u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"servidor/url"_s, u"127.0.0.1"_s}}),
+                                             u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
                       },
                       2, "seção desconhecida [servidor]"},
         HostErrorCase{"PictureThatDoesNotParse",
@@ -172,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The database is checked at start, naming the file or the server.
         HostErrorCase{"DatabaseMissing",
                       [](const QTemporaryDir &d) {
-                          return QStringList{u"--config"_s,
-                                             settingsWith(d, {{u"database/path"_s, u"falta.db"_s}})};
+                          return QStringList{u"--config"_s, settingsWith(d, {{u"database/path"_s,
+                                                                              u"falta.db"_s}})};
                       },
                       4,
                       "Não foi possível conectar ao banco de dados QSQLITE %DIR%/falta.db: o "
@@ -209,10 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
                       64, "--dump-controls '%DIR%/omv.ini' é o arquivo %DIR%/omv.ini"},
         HostErrorCase{"ScreenshotOverTheDatabase",
                       [](const QTemporaryDir &d) {
-                          return QStringList{u"--config"_s,
-                                             settingsWith(d, {{u"packages/FIX"_s, fixture("fixture_whole")}}),
-                                             u"--open"_s, u"FIX"_s, u"--screenshot"_s,
-                                             d.path() + u"/./demo.db"_s, u"--quit-after-open"_s};
+                          return QStringList{
+                              u"--config"_s,
+                              settingsWith(d, {{u"packages/FIX"_s, fixture("fixture_whole")}}),
+                              u"--open"_s,
+                              u"FIX"_s,
+                              u"--screenshot"_s,
+                              d.path() + u"/./demo.db"_s,
+                              u"--quit-after-open"_s};
                       },
                       64, "é o arquivo %DIR%/demo.db"}),
     [](const ::testing::TestParamInfo<HostErrorCase> &info) {
@@ -270,7 +275,8 @@ TEST(OmvHost, ADisplayThatCannotBeOpenedIsToldWithHowToRunWithoutOne)
     const HostRun run = HostProcess::run({u"--config"_s, settingsWith(dir, {})}, true, stale);
     EXPECT_FALSE(run.crashed) << "no abort: " << run.standardError.toStdString();
     EXPECT_EQ(run.exitCode, 69) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains(u"não foi possível abrir a tela gráfica (DISPLAY=:737)"_s))
+    EXPECT_TRUE(
+        run.standardError.contains(u"não foi possível abrir a tela gráfica (DISPLAY=:737)"_s))
         << run.standardError.toStdString();
     EXPECT_TRUE(run.standardError.contains(u"QT_QPA_PLATFORM=offscreen"_s));
     EXPECT_FALSE(run.standardError.contains(u"Reinstalling the application"_s));

@@ -140,7 +140,8 @@ TEST(OmvScreenshot, HelpIsNotAnError)
     process.start(HostProcess::executable(u"omv-screenshot"_s), {u"--help"_s});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(u"uso: omv-screenshot"_s));
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardOutput()).startsWith(u"uso: omv-screenshot"_s));
 }
 
 namespace {
@@ -180,9 +181,8 @@ TEST_P(QuitBySignal, ClosesAsAUserQuittingWouldAndExitsZero)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     host.setProcessEnvironment(environment);
-    host.start(HostProcess::executable(),
-               {u"--config"_s, settings.path(), u"--open"_s, u"OMV07230"_s, u"--dump-controls"_s,
-                dumpFile});
+    host.start(HostProcess::executable(), {u"--config"_s, settings.path(), u"--open"_s,
+                                           u"OMV07230"_s, u"--dump-controls"_s, dumpFile});
     ASSERT_TRUE(host.waitForStarted(10000));
     // The first dump says the screen is shown; then the signal comes, as from a service manager.
     QDeadlineTimer deadline(60000);
@@ -253,9 +253,9 @@ TEST(OmvHost, ADumpThatCannotBeWrittenIsToldOnce)
     TestSettingsFile settings;
     settings.set({{u"packages/OMV07230"_s, TestSettingsFile::screenPackage()}});
     const QString dumpFile = settings.folder() + u"/nao/existe/controls.json"_s;
-    const HostRun run = HostProcess::run({u"--config"_s, settings.path(), u"--open"_s,
-                                          u"OMV07230"_s, u"--dump-controls"_s, dumpFile,
-                                          u"--quit-after-open"_s});
+    const HostRun run =
+        HostProcess::run({u"--config"_s, settings.path(), u"--open"_s, u"OMV07230"_s,
+                          u"--dump-controls"_s, dumpFile, u"--quit-after-open"_s});
     EXPECT_EQ(run.exitCode, HostSession::OutputFailed) << run.standardError.toStdString();
     EXPECT_EQ(run.standardError.count(u"Não foi possível gravar '%1'"_s.arg(dumpFile)), 1)
         << run.standardError.toStdString();

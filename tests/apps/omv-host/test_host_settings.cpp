@@ -165,19 +165,22 @@ TEST_P(HostCommandLineErrors, AreToldInPortuguese)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostCommandLineErrors,
     ::testing::Values(
-        CommandLineErrorCase{"UnknownOption", {u"--desconhecida"_s}, u"Opção desconhecida: --desconhecida."},
+        CommandLineErrorCase{
+            "UnknownOption", {u"--desconhecida"_s}, u"Opção desconhecida: --desconhecida."},
         CommandLineErrorCase{"MissingValue", {u"--open"_s}, u"A opção --open precisa de um valor."},
         CommandLineErrorCase{"OptionWhereAValueIsExpected",
                              {u"--open"_s, u"X"_s, u"--dump-controls"_s, u"--quit-after-open"_s},
                              u"A opção --dump-controls precisa de um valor."},
-        CommandLineErrorCase{"EmptyValue", {u"--config="_s}, u"A opção --config precisa de um valor."},
+        CommandLineErrorCase{
+            "EmptyValue", {u"--config="_s}, u"A opção --config precisa de um valor."},
         CommandLineErrorCase{"Repeated",
                              {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s},
                              u"A opção --open foi dada mais de uma vez."},
-        CommandLineErrorCase{"FlagWithAValue", {u"--quit-after-open=1"_s},
+        CommandLineErrorCase{"FlagWithAValue",
+                             {u"--quit-after-open=1"_s},
                              u"A opção --quit-after-open não leva valor."},
-        CommandLineErrorCase{"Positional", {u"--open"_s, u"X"_s, u"sobra"_s},
-                             u"Argumento inesperado: 'sobra'."}),
+        CommandLineErrorCase{
+            "Positional", {u"--open"_s, u"X"_s, u"sobra"_s}, u"Argumento inesperado: 'sobra'."}),
     [](const ::testing::TestParamInfo<CommandLineErrorCase> &info) { return info.param.name; });
 
 TEST(HostOptions, TakesValuesAfterAnEqualsSign)
@@ -216,7 +219,8 @@ TEST_P(KnownSettingsCheck, ReportsWhatTheSystemDoesNotRead)
         EXPECT_EQ(message, QString());
         return;
     }
-    EXPECT_TRUE(message.startsWith(u"O arquivo de configurações '%1'"_s.arg(file))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(u"O arquivo de configurações '%1'"_s.arg(file)))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(problem)) << message.toStdString();
 }
 
@@ -233,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                           u""},
         KnownSettingsCase{"KeyInTheWrongCase", "[database]\nDriver=QPSQL\n",
                           u"chave desconhecida 'database/Driver' (quis dizer 'driver'?)"},
-        KnownSettingsCase{"MisspeltKey", "[environment]\nbranchname=X\nfilial=1\n",
-                          u"chave desconhecida 'environment/branchname' (quis dizer 'branchName'?); "
-                          u"chave desconhecida 'environment/filial'"},
+        KnownSettingsCase{
+            "MisspeltKey", "[environment]\nbranchname=X\nfilial=1\n",
+            u"chave desconhecida 'environment/branchname' (quis dizer 'branchName'?); "
+            u"chave desconhecida 'environment/filial'"},
         KnownSettingsCase{"UnknownSection", "[Database]\npath=a\n",
                           u"seção desconhecida [Database] (quis dizer 'database'?)"},
         KnownSettingsCase{"KeyOutsideAnySection", "driver=QPSQL\n[database]\npath=a\n",

@@ -2,31 +2,31 @@
 // and the errors of a bad file or an unreachable database, which name the database and never the
 // password.
 #include "support/ErrorText.h"
-#include "support/TempFiles.h"
 #include "support/OwnPostgresServer.h"
 #include "support/ScratchDatabases.h"
+#include "support/TempFiles.h"
 
 #include <components/TADOIBQuery.h>
 #include <general/TdtmDBGeral.h>
 
 #include <vcl/Exceptions.h>
-#include <vcl/TApplication.h>
 #include <vcl/TADOConnection.h>
+#include <vcl/TApplication.h>
 #include <vcl/TDatabase.h>
 #include <vcl/TTransaction.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <ctime>
-#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -265,37 +265,37 @@ TEST_P(DtmDBGeralOpenCheck, SaysWhatIsWrongWithTheDatabase)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DtmDBGeralOpenCheck,
-    ::testing::Values(
-        OpenCheckCase{"MissingFile",
-                      [](TempFiles &files) {
-                          TConnectionParams p;
-                          p.databaseName = files.dir.filePath(u"falta.db"_s);
-                          return p;
-                      },
-                      "o arquivo não existe."},
-        OpenCheckCase{"Directory",
-                      [](TempFiles &files) {
-                          TConnectionParams p;
-                          p.databaseName = files.dir.path();
-                          return p;
-                      },
-                      "é uma pasta, não um arquivo de banco de dados."},
-        OpenCheckCase{"TextFile",
-                      [](TempFiles &files) {
-                          TConnectionParams p;
-                          p.databaseName = files.write(u"omv.ini"_s, "[database]\npath=omv.db\n");
-                          return p;
-                      },
-                      "o arquivo não é um banco de dados SQLite"},
-        OpenCheckCase{"DriverNotInstalled",
-                      [](TempFiles &) {
-                          TConnectionParams p;
-                          p.driver = u"QIBASE"_s;
-                          p.hostName = u"127.0.0.1"_s;
-                          p.databaseName = u"/dados/omv.fdb"_s;
-                          return p;
-                      },
-                      "o driver QIBASE não está instalado."}),
+    ::testing::Values(OpenCheckCase{"MissingFile",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName = files.dir.filePath(u"falta.db"_s);
+                                        return p;
+                                    },
+                                    "o arquivo não existe."},
+                      OpenCheckCase{"Directory",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName = files.dir.path();
+                                        return p;
+                                    },
+                                    "é uma pasta, não um arquivo de banco de dados."},
+                      OpenCheckCase{"TextFile",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName =
+                                            files.write(u"omv.ini"_s, "[database]\npath=omv.db\n");
+                                        return p;
+                                    },
+                                    "o arquivo não é um banco de dados SQLite"},
+                      OpenCheckCase{"DriverNotInstalled",
+                                    [](TempFiles &) {
+                                        TConnectionParams p;
+                                        p.driver = u"QIBASE"_s;
+                                        p.hostName = u"127.0.0.1"_s;
+                                        p.databaseName = u"/dados/omv.fdb"_s;
+                                        return p;
+                                    },
+                                    "o driver QIBASE não está instalado."}),
     [](const ::testing::TestParamInfo<OpenCheckCase> &info) { return info.param.name; });
 
 TEST(DtmDBGeral, TheTimeOutsComeFromTheSettingsWithDefaults)
@@ -330,11 +330,12 @@ TEST_P(DtmDBGeralPasswordFileMode, WarnsWhenOthersMayReadIt)
     TempFiles files;
     const QString password = files.write(u"omv.pass"_s, secret.toUtf8());
     ASSERT_TRUE(QFile::setPermissions(password, row.permissions));
-    const DatabaseSettingsResult result = readDatabaseSettings(files.write(
-        u"omv.ini"_s, "[database]\ndriver=QPSQL\nname=omv\npasswordFile=omv.pass\n"));
+    const DatabaseSettingsResult result = readDatabaseSettings(
+        files.write(u"omv.ini"_s, "[database]\ndriver=QPSQL\nname=omv\npasswordFile=omv.pass\n"));
     ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
     EXPECT_EQ(result.params.password, secret) << "a warning, not a refusal";
-    ASSERT_EQ(result.warnings.size(), row.warned ? 1 : 0) << result.warnings.join(u' ').toStdString();
+    ASSERT_EQ(result.warnings.size(), row.warned ? 1 : 0)
+        << result.warnings.join(u' ').toStdString();
     if (row.warned) {
         EXPECT_TRUE(result.warnings.first().contains(password)) << "names the file";
         EXPECT_FALSE(result.warnings.first().contains(secret));
@@ -345,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, DtmDBGeralPasswordFileMode,
     ::testing::Values(
         PasswordFileModeCase{"OwnerOnly", QFile::ReadOwner | QFile::WriteOwner, false},
-        PasswordFileModeCase{"GroupMayRead", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup,
-                             true},
+        PasswordFileModeCase{"GroupMayRead",
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, true},
         PasswordFileModeCase{"AnyoneMayRead",
                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, true}),
     [](const ::testing::TestParamInfo<PasswordFileModeCase> &info) { return info.param.name; });

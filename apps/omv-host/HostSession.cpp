@@ -146,9 +146,10 @@ int HostSession::run()
                     exitCode = OutputFailed;
             }
         }
+        // A signal during the start has closed the window already: no loop to run then.
         if (options_.quitAfterOpen)
             main.close();
-        else
+        else if (main.isVisible())
             QApplication::exec();
         closeScreens(main);
         Application()->SetMainForm(nullptr);

@@ -17,6 +17,7 @@
 #include <vcl/TMaskEdit.h>
 #include <vcl/TParams.h>
 #include <vcl/TRadioButton.h>
+#include <vcl/Windows1252.h>
 
 using namespace Qt::StringLiterals;
 using namespace Cli_omv07230;
@@ -93,8 +94,8 @@ void TfrmMovPed::Vd_Produto(bool obrigatorio, TMaskEdit *medProduto)
 
 void TfrmMovPed::Vd_Intervalo()
 {
-    // Ordinal comparison of the texts as they stand: "9" sorts after "10".
-    if (medProdIni->Text().compare(medProdFinal->Text(), Qt::CaseSensitive) > 0)
+    // Ordinal comparison of the texts' Windows-1252 bytes: "9" sorts after "10", "€" before "é".
+    if (CompareStr(medProdIni->Text(), medProdFinal->Text()) > 0)
         fail(medProdIni, u"PROINI>PROFINAL"_s);
 }
 

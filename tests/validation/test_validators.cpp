@@ -156,11 +156,11 @@ class ProductRange : public Validators, public ::testing::WithParamInterface<Ran
 TEST_P(ProductRange, ComparesTheTextsOrdinally)
 {
     const RangeCase &c = GetParam();
-    screen->medProdIni->SetText(QString::fromLatin1(c.initial));
-    screen->medProdFinal->SetText(QString::fromLatin1(c.final));
+    screen->medProdIni->SetText(QString::fromUtf8(c.initial));
+    screen->medProdFinal->SetText(QString::fromUtf8(c.final));
     const QString shown = failureOf([&] { screen->Vd_Intervalo(); });
     if (c.fails) {
-        EXPECT_EQ(shown, u"Produto inicial deve ser menor ou igual ao produto final."_s);
+        ASSERT_EQ(shown, u"Produto inicial deve ser menor ou igual ao produto final."_s);
         EXPECT_EQ(recorder.messages.back().focusedAtShow, u"medProdIni"_s) << "focus first";
     } else {
         EXPECT_EQ(shown, QString());
@@ -173,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProductRange,
                                            RangeCase{"PrefixFirst", "10", "101", false},
                                            RangeCase{"CaseSensitive", "a", "B", true},
                                            RangeCase{"InitialEmpty", "", "5", false},
-                                           RangeCase{"FinalEmpty", "5", "", true}),
+                                           RangeCase{"FinalEmpty", "5", "", true},
+                                           // Windows-1252 bytes: "€" is 0x80, "é" 0xE9
+                                           RangeCase{"EuroBeforeEAcute", "€", "é", false},
+                                           RangeCase{"EAcuteAfterEuro", "é", "€", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Validators, ListsCheckClientsThenDeliveryThenSellers)

@@ -13,6 +13,7 @@
 #include <components/TDateEditPlus.h>
 #include <components/TMessages.h>
 #include <components/ValidEx.h>
+#include <vcl/Exceptions.h>
 #include <vcl/TEdit.h>
 #include <vcl/TMaskEdit.h>
 #include <vcl/TParams.h>
@@ -119,9 +120,15 @@ void TfrmMovPed::checkDateRange(TDateEditPlus *initial, TDateEditPlus *final,
         fail(initial, initialMissing);
     if (!initialEmpty && finalEmpty)
         fail(final, finalMissing);
-    const TDateTime from = initial->GetDate();
-    const TDateTime to = final->GetDate();
-    if (!(to >= from)) // a pair that cannot be ordered fails too
+    // A pair that cannot be ordered fails as out of order: a date that cannot be read among them.
+    bool ordered = false;
+    try {
+        const TDateTime from = initial->GetDate();
+        const TDateTime to = final->GetDate();
+        ordered = to >= from;
+    } catch (const EConvertError &) {
+    }
+    if (!ordered)
         fail(initial, wrongOrder);
 }
 

@@ -232,7 +232,7 @@ TEST_P(DateRanges, BothEmptyOrBothFilledInOrder)
         else
             screen->Vd_DtPedido();
     });
-    EXPECT_EQ(shown, QString::fromUtf8(c.message));
+    ASSERT_EQ(shown, QString::fromUtf8(c.message));
     if (*c.message) {
         EXPECT_EQ(recorder.messages.back().focusedAtShow, QString::fromLatin1(c.focus));
     }
@@ -249,5 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"DeliveryStartMissing", true, "", "05/01/2024", "Data de entrega do pedido inicial deve ser informada.", "depEntregaDe"},
         DateCase{"DeliveryEndMissing", true, "05/01/2024", "", "Data de entrega do pedido final deve ser informada.", "depEntregaAte"},
         DateCase{"DeliveryWrongOrderKeepsTheClosingBlank", true, "01/02/2025", "31/01/2025", "Data de entrega do pedido inicial deve ser menor ou igual a data de entrega do pedido final. ", "depEntregaDe"},
-        DateCase{"DeliveryInOrder", true, "31/01/2025", "01/02/2025", "", ""}),
+        DateCase{"DeliveryInOrder", true, "31/01/2025", "01/02/2025", "", ""},
+        // A date that cannot be read leaves a pair that cannot be ordered: the wrong-order key.
+        DateCase{"OrderStartUnreadable", false, "31/02/2024", "05/01/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"OrderEndUnreadable", false, "05/01/2024", "05/13/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"OrderStartHalfTyped", false, "05/01/", "06/01/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"DeliveryEndUnreadable", true, "31/01/2025", "00/02/2025", "Data de entrega do pedido inicial deve ser menor ou igual a data de entrega do pedido final. ", "depEntregaDe"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -77,12 +77,13 @@ void TfrmMovPed::Vd_Movimento()
 
 void TfrmMovPed::Vd_Produto(bool obrigatorio, TMaskEdit *medProduto)
 {
-    if (EmptyString(medProduto->Text())) {
-        if (obrigatorio)
-            fail(nullptr, medProduto == medProdIni ? u"ProdIni_Dv_Inf"_s : u"ProdFin_Dv_Inf"_s);
-        return;
-    }
+    const bool empty = EmptyString(medProduto->Text());
     refocusOnFailure(medProduto, [&] {
+        if (empty) {
+            if (obrigatorio)
+                fail(nullptr, medProduto == medProdIni ? u"ProdIni_Dv_Inf"_s : u"ProdFin_Dv_Inf"_s);
+            return;
+        }
         QString code = medProduto->Text(); // a copy: what ValidEx does to it stays here
         ValidEx(dtsProduto__, productPicture, code, {}, QString(), true);
         qryValidaProd->Close();

@@ -11,6 +11,8 @@
 #include <vcl/TMaskEdit.h>
 #include <vcl/TRadioButton.h>
 
+#include <ostream>
+
 using namespace Qt::StringLiterals;
 using namespace Cli_omv07230;
 
@@ -112,14 +114,45 @@ TEST_F(Validators, MovementMissingKeepsTheFocus)
     EXPECT_EQ(failureOf([&] { screen->Vd_Movimento(); }), QString());
 }
 
-TEST_F(Validators, ProductRequiredMessagesNameTheEdit)
+struct RequiredCase
 {
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(true, screen->medProdIni); }),
-              u"Produto inicial deve ser informado."_s);
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(true, screen->medProdFinal); }),
-              u"Produto final deve ser informado."_s);
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(false, screen->medProdFinal); }), QString());
+    const char *name;
+    bool initial; // medProdIni, else medProdFinal
+    bool obrigatorio;
+    const char *message; // empty: passes, and the focus stays
+};
+
+void PrintTo(const RequiredCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
+
+class ProductRequired : public Validators, public ::testing::WithParamInterface<RequiredCase>
+{
+};
+
+// An empty product edit: the message names the edit, and the focus moves to it after the message.
+TEST_P(ProductRequired, EmptyCodeFailsOnlyWhenObligatory)
+{
+    const RequiredCase &c = GetParam();
+    TMaskEdit *edit = c.initial ? screen->medProdIni : screen->medProdFinal;
+    edit->Clear();
+    ASSERT_EQ(failureOf([&] { screen->Vd_Produto(c.obrigatorio, edit); }), QString::fromUtf8(c.message));
+    if (*c.message) {
+        EXPECT_EQ(recorder.messages.back().focusedAtShow, u"rbtOrdNao"_s) << "the message first";
+        EXPECT_EQ(focused(), edit->objectName()) << "then the focus";
+    } else {
+        EXPECT_EQ(focused(), u"rbtOrdNao"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ProductRequired,
+    ::testing::Values(RequiredCase{"Initial", true, true, "Produto inicial deve ser informado."},
+                      RequiredCase{"Final", false, true, "Produto final deve ser informado."},
+                      RequiredCase{"InitialOnExit", true, false, ""},
+                      RequiredCase{"FinalOnExit", false, false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Validators, RegisteredProductFillsItsName)
 {

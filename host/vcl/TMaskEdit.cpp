@@ -21,7 +21,7 @@ void TMaskEdit::SetEditMask(const QString &editMask)
     const QString value = Text();
     // What was entered carries over to the new mask: from a mask, the entered characters alone
     // (the old literals mean nothing to the new one); from a plain edit, its text as a value.
-    const QString entered = wasMasked ? mask_.textWithoutLiterals(text()) : value;
+    const QString entered = wasMasked ? mask_.enteredCharacters(text()) : value;
     if (!wasMasked)
         unmaskedMaxLength_ = maxLength();
     mask_ = ::EditMask(editMask);

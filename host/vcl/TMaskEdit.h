@@ -5,9 +5,9 @@
 // Typing overwrites: a character goes to the next input position (skipping literals), is refused
 // when it does not fit the position, and is case-converted by the mask's '>' and '<'. Backspace and
 // Delete blank positions; paste (each character through KeyPress first) and cut go through the
-// same rules. Text is the value (without
-// literals and blanks when save-literals is 0), EditText the display; a cleared edit's Text is
-// empty.
+// same rules. Text is the value (with save-literals 0: without literals and without the unfilled
+// positions at the end, an unfilled position inside as a space), EditText the display; a
+// cleared edit's Text is empty.
 #include "EditMask.h"
 #include "TEdit.h"
 #include "vcl_export.h"

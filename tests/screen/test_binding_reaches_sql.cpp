@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                           s.medProdFinal->Clear();
                       },
                       {{u"P_PRODUTOINI"_s, u"[]"_s}, {u"P_PRODUTOFIN"_s, u"[zzzzzzzzzz]"_s}}},
+            ReachCase{"ProductGapsStayInPlace",
+                      [](TfrmMovPed &s) { s.medProdIni->SetEditText(u"1.__.3__"_s); },
+                      {{u"P_PRODUTOINI"_s, u"[1  3]"_s}}},
             ReachCase{"BranchEmpty", [](TfrmMovPed &s) { s.edtCdFilial->Clear(); },
                       {{u"P_CDFILIAL"_s, u"[]"_s}}})),
     [](const auto &info) {

@@ -87,10 +87,7 @@ protected:
 TEST_P(BindingReachesSql, EmptyValuesAreEmptyTextsNotNull)
 {
     const ReachCase &c = std::get<1>(GetParam());
-    stCliente.clear();
-    stVendedor.clear();
-    stLocalEntrega.clear();
-    if (c.arrange)
+    if (c.arrange) // the selection strings start empty: the fixture's module end step empties them
         c.arrange(*screen);
 
     TADOIBQuery query;

@@ -10,6 +10,8 @@
 // is then open on its first row. Nothing is cached: every load asks the server again. Failures
 // (no server, a server error, a packet the dataset refuses) propagate to the caller as exceptions;
 // a refused packet leaves the dataset's previous content.
+#include "screen/omv07230_export.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,7 +21,7 @@ class TFloatField;
 class TNetConnection;
 class TStringField;
 
-class MovPedServerLink
+class OMV07230_EXPORT MovPedServerLink
 {
 public:
     static constexpr const char16_t *serverName = u"Omv07230.rdmMovPed";

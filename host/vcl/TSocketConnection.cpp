@@ -1,8 +1,10 @@
 #include "TSocketConnection.h"
 
 #include "Exceptions.h"
+#include "TApplication.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,9 +27,10 @@ struct TSocketConnection::Private
 
 namespace {
 
+// "0,3", "5", "12,5": seconds as a Brazilian reader writes them.
 QString seconds(int milliseconds)
 {
-    return QString::number(milliseconds / 1000.0, 'g', 3);
+    return QString::number(milliseconds / 1000.0, 'g', 4).replace(u'.', u',');
 }
 
 // Why a request failed, in words the user can act on.
@@ -52,6 +55,38 @@ void setTimeout(httplib::Client &client, void (httplib::Client::*setter)(time_t,
                 int milliseconds)
 {
     (client.*setter)(milliseconds / 1000, (milliseconds % 1000) * 1000);
+}
+
+// The hourglass while the user waits for the server, and the cursor as it was afterwards (a
+// launcher may be showing its own). Nothing without a GUI application.
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        shown_ = true;
+        previous_ = Screen().Cursor();
+        Screen().SetCursor(crHourGlass);
+    }
+    ~WaitCursor()
+    {
+        if (shown_)
+            Screen().SetCursor(previous_);
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool shown_ = false;
+    TCursor previous_ = crDefault;
+};
+
+// A read failure that took the whole read time-out is the time-out, not a dropped connection.
+bool tookTheTimeout(const QElapsedTimer &timer, int readTimeout)
+{
+    return timer.elapsed() >= qint64(readTimeout) * 9 / 10;
 }
 
 std::string pathSegment(const QString &text)
@@ -197,13 +232,14 @@ void TSocketConnection::establish()
     if (!d->token.isEmpty())
         client->set_bearer_token_auth(d->token.toStdString());
 
+    const WaitCursor wait;
     QElapsedTimer timer;
     timer.start();
     const httplib::Result answer = client->Get("/health");
     if (!answer)
         throw ESocketConnectionError(
             u"Não foi possível conectar ao servidor de aplicação em %1: %2."_s.arg(
-                address(), reason(answer.error(), timer.elapsed() >= d->readTimeout,
+                address(), reason(answer.error(), tookTheTimeout(timer, d->readTimeout),
                                   d->connectTimeout, d->readTimeout)));
     d->client = std::move(client);
     if (AfterConnect)
@@ -230,11 +266,12 @@ QVariant TSocketConnection::dispatch(const QString &method, QVariantList &argume
         return d->client->Post(path, body.constData(), size_t(body.size()), "application/json");
     };
 
+    const WaitCursor wait;
     const bool kept = d->client->is_socket_open() != 0;
     QElapsedTimer timer;
     timer.start();
     httplib::Result answer = post();
-    bool timedOut = !answer && timer.elapsed() >= d->readTimeout;
+    bool timedOut = !answer && tookTheTimeout(timer, d->readTimeout);
     // A kept-alive connection the server dropped: once more on a fresh one. Not after a time-out
     // (the server has the request and is slow) nor when a fresh connect was refused.
     if (!answer && kept && !timedOut &&
@@ -242,7 +279,7 @@ QVariant TSocketConnection::dispatch(const QString &method, QVariantList &argume
         d->client->stop();
         timer.restart();
         answer = post();
-        timedOut = !answer && timer.elapsed() >= d->readTimeout;
+        timedOut = !answer && tookTheTimeout(timer, d->readTimeout);
     }
     if (!answer) {
         const QString message =

@@ -22,7 +22,8 @@
 // call connects afresh. The bearer token never appears in a message.
 //
 // BeforeConnect, AfterConnect, BeforeDisconnect and AfterDisconnect are called directly: an
-// exception from one of them reaches the caller of SetConnected.
+// exception from one of them reaches the caller of SetConnected. While it connects or calls, the
+// screen cursor is the hourglass.
 #include "TAppServer.h"
 #include "VclTypes.h"
 #include "vcl_export.h"

@@ -1,12 +1,13 @@
 #pragma once
 // A minimal HTTP responder on 127.0.0.1 and a free port, standing in for a broken or older
 // application server: it answers GET /health and every POST with the status, body and content
-// type given, and counts the posts. Only the cases the real omv-appserver cannot produce use it.
+// type given (after a delay, if asked), and counts the posts. Only the cases the real omv-appserver cannot produce use it.
 #include <httplib.h>
 
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@ public:
         });
         server_.Post(R"(/rdm/.*)", [this](const httplib::Request &, httplib::Response &response) {
             ++posts_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_.load()));
             const std::lock_guard lock(mutex_);
             response.status = status_;
             response.set_content(body_, contentType_);
@@ -40,6 +42,8 @@ public:
 
     int port() const { return port_; }
     int posts() const { return posts_; }
+    // Every later post waits this long before it answers.
+    void delayAnswers(int milliseconds) { delay_ = milliseconds; }
 
     void answer(int status, const QByteArray &body, const char *contentType = "application/json")
     {
@@ -54,6 +58,7 @@ private:
     std::thread thread_;
     int port_ = 0;
     std::atomic<int> posts_{0};
+    std::atomic<int> delay_{0};
     std::mutex mutex_;
     int status_ = 200;
     std::string body_ = "{}";

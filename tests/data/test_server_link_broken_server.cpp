@@ -153,4 +153,23 @@ TEST_F(BrokenServer, AnAnswerThatIsNoEnvelopeSaysSo)
     EXPECT_FALSE(link.cdsParamFilial->Active());
 }
 
+TEST_F(BrokenServer, AnAnswerLaterThanTheReadTimeoutFailsWithoutARepeat)
+{
+    // A server that hangs: the settings' time-out (0.3 s) ends the wait, and the call, which
+    // reached the server, is not sent again.
+    Environment::current().setValue(Environment::ServerReadTimeoutKey, u"0.3"_s);
+    responder.answer(200, deliveryAnswer());
+    responder.delayAnswers(1500);
+    EXPECT_EQ(errorOf([&] { link.loadLocalEntrega(clients); }),
+              "A chamada de getLocalDeEntrega ao servidor de aplicação em 127.0.0.1:" +
+                  std::to_string(responder.port()) + " falhou: o servidor não respondeu em 0,3 s.");
+    EXPECT_EQ(link.netMovePed->ReadTimeout(), 300);
+    EXPECT_EQ(responder.posts(), 1);
+    EXPECT_FALSE(link.netMovePed->Connected()) << "the next call connects afresh";
+
+    responder.delayAnswers(0);
+    link.loadLocalEntrega(clients);
+    EXPECT_EQ(link.cdsLocalEntrega->RecordCount(), 1);
+}
+
 } // namespace

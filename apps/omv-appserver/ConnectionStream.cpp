@@ -16,8 +16,8 @@ constexpr auto pollSlice = std::chrono::milliseconds(100);
 
 int millisecondsUntil(ConnectionStream::Clock::time_point until)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - ConnectionStream::Clock::now());
+    // Rounded up, so that a wait that times out has reached the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - ConnectionStream::Clock::now());
     return int(std::clamp<long long>(left.count(), 0, 1000 * 1000));
 }
 

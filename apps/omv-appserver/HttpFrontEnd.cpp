@@ -162,7 +162,8 @@ httplib::Server::HandlerResponse HttpFrontEnd::route(const httplib::Request &req
 {
     Exchange &exchange = *current_;
     const auto refuse = [&](ServiceError error) {
-        exchange.closeAfter = hasBody(request);
+        if (hasBody(request))
+            closeAfterAnswer(response);
         answer(response, error);
         return HandlerResponse::Handled;
     };
@@ -292,6 +293,14 @@ void HttpFrontEnd::health(httplib::Response &response)
     response.set_content(R"({"ok":true})", jsonType);
 }
 
+// The input is left in an unknown state: the client is told, and the connection ends.
+void HttpFrontEnd::closeAfterAnswer(httplib::Response &response)
+{
+    if (current_)
+        current_->closeAfter = true;
+    response.set_header("Connection", "close");
+}
+
 void HttpFrontEnd::answer(httplib::Response &response, const ServiceError &error)
 {
     response.status = error.httpStatus;
@@ -306,8 +315,7 @@ httplib::Server::HandlerResponse HttpFrontEnd::fillError(const httplib::Request 
 {
     if (!response.body.empty())
         return HandlerResponse::Unhandled;
-    if (current_)
-        current_->closeAfter = true;
+    closeAfterAnswer(response);
     if (current_ && current_->stream->readDeadlinePassed()) {
         answer(response, {ErrorCode::TimedOut,
                           u"A requisição não chegou inteira em %1 ms."_s.arg(

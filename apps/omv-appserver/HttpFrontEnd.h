@@ -48,6 +48,7 @@ private:
     void health(httplib::Response &response);
     HandlerResponse fillError(const httplib::Request &request, httplib::Response &response);
     void answer(httplib::Response &response, const ServiceError &error);
+    static void closeAfterAnswer(httplib::Response &response);
     void writeUnparsedAnswer(ConnectionStream &stream, Exchange &exchange);
 
     ServerLimits limits_;

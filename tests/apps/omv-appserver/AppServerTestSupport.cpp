@@ -252,7 +252,8 @@ int RawExchange::status() const
     return std::atoi(answer.substr(9, 3).c_str());
 }
 
-RawExchange rawExchange(int port, const std::string &bytes, std::chrono::milliseconds timeout)
+RawExchange rawExchange(int port, const std::string &bytes, std::chrono::milliseconds timeout,
+                        bool endInput)
 {
     RawExchange exchange;
     const int fd = connectLoopback(port);
@@ -265,6 +266,8 @@ RawExchange rawExchange(int port, const std::string &bytes, std::chrono::millise
             break; // the server may close early (a refused body): read what it said
         sent += size_t(n);
     }
+    if (endInput)
+        ::shutdown(fd, SHUT_WR);
     const auto until = std::chrono::steady_clock::now() + timeout;
     char buffer[16384];
     while (!complete(exchange.answer)) {

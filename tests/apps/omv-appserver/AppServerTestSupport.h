@@ -81,8 +81,10 @@ struct RawExchange
     bool closedByServer = false;
     int status() const; // from the status line, 0 when there is none
 };
+// With endInput the client says it will send no more (shutdown for writing) after the bytes.
 RawExchange rawExchange(int port, const std::string &bytes,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                        bool endInput = false);
 
 // A connection opened and left as the caller leaves it (for slow and half-sent requests).
 class RawConnection

@@ -63,7 +63,7 @@ QString AppServerProcess::start(Wait wait, std::chrono::milliseconds timeout)
                                               u"127.0.0.1:%1"_s.arg(port_)} +
                                       extraArguments_);
     const QDeadlineTimer deadline(timeout);
-    const auto failure = [&](const QString &why) {
+    const auto failure = [&](const QString &why) -> QString { // a QString, not a builder of temporaries
         if (running()) {
             process_->kill();
             process_->waitForFinished(5000);

@@ -10,11 +10,16 @@ const QList<KnownSection> &KnownSettings::sections()
     // The README's settings table lists the same.
     static const QList<KnownSection> known = {
         {u"environment"_s, {u"branch"_s, u"branchName"_s, u"perBranch"_s}},
-        {u"server"_s, {u"url"_s, u"port"_s}},
+        {u"server"_s,
+         {u"url"_s, u"port"_s, u"connectTimeoutMs"_s, u"readTimeoutMs"_s, u"tokenFile"_s}},
         {u"pictures"_s, {u"product"_s, u"cpf"_s, u"cnpj"_s}},
         {u"database"_s,
          {u"driver"_s, u"path"_s, u"host"_s, u"port"_s, u"name"_s, u"user"_s, u"passwordFile"_s,
           u"connectTimeout"_s, u"statementTimeout"_s}},
+        // The application server's own section: a host and a server may share one file.
+        {u"appserver"_s,
+         {u"listen"_s, u"workers"_s, u"tokenFile"_s, u"connections"_s, u"maxBodyBytes"_s,
+          u"readTimeoutMs"_s, u"requestTimeoutMs"_s, u"keepAliveSeconds"_s}},
         {u"packages"_s, {}},
         {u"menu"_s, {}},
     };

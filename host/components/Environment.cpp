@@ -6,6 +6,7 @@
 #include <vcl/Exceptions.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
@@ -112,6 +113,10 @@ EnvironmentLoadResult Environment::load(const QString &path)
     if (values.contains(ServerPortKey.toString()) &&
         !parsePort(values.value(ServerPortKey.toString())))
         return invalid(ServerPortKey);
+    for (QStringView key : {ServerConnectTimeoutKey, ServerReadTimeoutKey}) {
+        if (values.contains(key.toString()) && !parseMilliseconds(values.value(key.toString())))
+            return invalid(key);
+    }
 
     for (const QStringView key : {ProductPictureKey, CpfPictureKey, CnpjPictureKey}) {
         const QString mask = values.value(key.toString()).toString();
@@ -209,6 +214,39 @@ int Environment::serverPort() const
     return *port;
 }
 
+int Environment::timeout(QStringView key) const
+{
+    requireLoaded();
+    const QVariant raw = value(key);
+    if (!raw.isValid())
+        return 0;
+    const std::optional<int> milliseconds = parseMilliseconds(raw);
+    if (!milliseconds)
+        throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(key.toString(),
+                                                                     raw.toString()));
+    return *milliseconds;
+}
+
+int Environment::serverConnectTimeout() const
+{
+    return timeout(ServerConnectTimeoutKey);
+}
+
+int Environment::serverReadTimeout() const
+{
+    return timeout(ServerReadTimeoutKey);
+}
+
+QString Environment::serverTokenFile() const
+{
+    requireLoaded();
+    const QString file = value(ServerTokenFileKey).toString().trimmed();
+    if (file.isEmpty())
+        return {};
+    const QDir base = d->fileName.isEmpty() ? QDir::current() : QFileInfo(d->fileName).dir();
+    return QFileInfo(base, file).absoluteFilePath();
+}
+
 QString Environment::picture(int type) const
 {
     requireLoaded();
@@ -242,4 +280,13 @@ std::optional<int> Environment::parsePort(const QVariant &value)
     if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+std::optional<int> Environment::parseMilliseconds(const QVariant &value)
+{
+    bool ok = false;
+    const int milliseconds = value.toString().trimmed().toInt(&ok);
+    if (!ok || milliseconds < 1 || milliseconds > 3'600'000)
+        return std::nullopt;
+    return milliseconds;
 }

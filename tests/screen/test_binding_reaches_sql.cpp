@@ -1,6 +1,7 @@
 // What the binding sets, read back through a real query on SQLite (the demo database) and on
 // PostgreSQL: every empty value reaches SQL as the empty text, never as NULL.
 #include "support/ScratchDatabases.h"
+#include "support/ServerRequirement.h"
 #include "support/ScreenFixture.h"
 
 #include <components/TADOIBQuery.h>
@@ -73,7 +74,7 @@ protected:
             QString whyNot;
             const auto server = scratch::postgresFromEnvironment(&whyNot);
             if (!server)
-                GTEST_SKIP() << whyNot.toStdString();
+                OMV_SKIP_OR_FAIL(whyNot);
             params = *server;
         }
         connection.SetParams(params);

@@ -3,6 +3,8 @@
 // and folder), for tests that stop or restart the server: the run's shared server is never
 // touched. Without the server binaries it is unavailable (the test skips), except under CI (CI
 // set), where that is a failure. The destructor stops and removes it.
+#include "ServerRequirement.h"
+
 #include <vcl/TConnectionParams.h>
 
 #include <QDir>
@@ -18,11 +20,8 @@
 // In a test body: skips when the server did not start, or fails under CI.
 #define OMV_REQUIRE_OWN_POSTGRES(server)                                                           \
     do {                                                                                           \
-        if (!(server).error().isEmpty()) {                                                         \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                                \
-                FAIL() << "no PostgreSQL server of its own: " << (server).error().toStdString();   \
-            GTEST_SKIP() << (server).error().toStdString();                                        \
-        }                                                                                          \
+        if (!(server).error().isEmpty())                                                           \
+            OMV_SKIP_OR_FAIL(QStringLiteral("no PostgreSQL server of its own: ") + (server).error());  \
     } while (false)
 
 class OwnPostgresServer

@@ -173,7 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                       u"Máscara inválida em 'pictures/cnpj'"_s, u"pictures/cnpj"_s},
         LoadErrorCase{"picture_dangling_escape", "[pictures]\nproduct=\"9.99\\\\\"\n",
                       EnvironmentError::Code::InvalidValue,
-                      u"Máscara inválida em 'pictures/product'"_s, u"pictures/product"_s}),
+                      u"Máscara inválida em 'pictures/product'"_s, u"pictures/product"_s},
+        LoadErrorCase{"zero_read_timeout", "[server]\nreadTimeoutMs=0\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/readTimeoutMs'"_s, u"server/readTimeoutMs"_s},
+        LoadErrorCase{"fractional_connect_timeout", "[server]\nconnectTimeoutMs=2.5\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/connectTimeoutMs'"_s,
+                      u"server/connectTimeoutMs"_s}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });
@@ -185,6 +192,23 @@ TEST_F(EnvironmentTest, TheLineThatIsNotUtf8IsNamed)
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error.message.contains(u"não está em UTF-8 (linha 3)"_s))
         << s(result.error.message);
+}
+
+TEST_F(EnvironmentTest, ServerTimeoutsAndTheTokenFileBesideTheSettings)
+{
+    ASSERT_TRUE(Environment::load(write(u"omv.ini"_s, "[server]\nconnectTimeoutMs=2500\n"
+                                                      "readTimeoutMs=40000\n"
+                                                      "tokenFile=server.token\n"))
+                    .ok());
+    const Environment &env = Environment::current();
+    EXPECT_EQ(env.serverConnectTimeout(), 2500);
+    EXPECT_EQ(env.serverReadTimeout(), 40000);
+    EXPECT_EQ(s(env.serverTokenFile()), s(dir.filePath(u"server.token"_s)));
+
+    ASSERT_TRUE(Environment::load(hostSettings()).ok());
+    EXPECT_EQ(env.serverConnectTimeout(), 0); // not set: the connection's default stands
+    EXPECT_EQ(env.serverReadTimeout(), 0);
+    EXPECT_EQ(s(env.serverTokenFile()), "");
 }
 
 TEST_F(EnvironmentTest, ADirectoryIsNotASettingsFile)

@@ -5,6 +5,7 @@
 #include "support/OwnPostgresServer.h"
 #include "support/ScratchDatabases.h"
 #include "support/TempFiles.h"
+#include "support/ServerRequirement.h"
 
 #include <components/TADOIBQuery.h>
 #include <general/TdtmDBGeral.h>
@@ -197,7 +198,7 @@ TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     TdtmDBGeral module;
     server->password = u"errada-"_s + secret;
     module.Configure(*server);
@@ -212,7 +213,7 @@ TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     // A zone away from the server's, so a missing session setting shows as a shifted day.
     qputenv("TZ", "America/Sao_Paulo");
     tzset();
@@ -379,7 +380,7 @@ TEST(DtmDBGeral, AStatementThatRunsPastTheTimeOutIsCancelledAndSaysSo)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     server->statementTimeout = 1;
     TdtmDBGeral module;
     module.Configure(*server);
@@ -403,7 +404,7 @@ TEST(DtmDBGeral, TheHourglassShowsWhileAQueryRuns)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     TdtmDBGeral module;
     module.Configure(*server);
     module.Connect();

@@ -1,7 +1,6 @@
 // omv-appserver: the application server of the order-movement screen. Serves the remote data
 // module "Omv07230.rdmMovPed" over HTTP/JSON, reading the database of the settings file.
 #include "AppServerConfig.h"
-#include "DatabaseWorkerPool.h"
 #include "HttpFrontEnd.h"
 #include "MovPedModule.h"
 #include "TerminationSignal.h"
@@ -54,8 +53,8 @@ int main(int argc, char *argv[])
     if (!QSqlDatabase::isDriverAvailable(config.database.driver))
         return fail(u"O driver de banco de dados %1 não está instalado."_s.arg(config.database.driver), 2);
 
-    DatabaseWorkerPool workers(config.database, config.workers, config.limits.requestTimeout);
-    HttpFrontEnd server(config.limits, movPedModule(), workers, std::move(token));
+    HttpFrontEnd server(config.limits, movPedModule(), config.database, config.workers,
+                        std::move(token));
     const int port = server.bind(config.listen);
     if (port <= 0)
         return fail(u"Não foi possível escutar em %1: %2"_s.arg(

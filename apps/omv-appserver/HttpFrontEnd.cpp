@@ -152,7 +152,8 @@ void HttpFrontEnd::work(int index)
 {
     WorkerDatabase database(database_, index, limits_.requestTimeout);
     database.check(); // connect now, so the first calls find the connection open
-    while (auto connection = gate_.next())
+    const auto idle = [&database] { database.idle(); };
+    while (auto connection = gate_.next(idle))
         serveConnection(connection, database);
 }
 

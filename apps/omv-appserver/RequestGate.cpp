@@ -53,17 +53,20 @@ RequestGate::~RequestGate()
     stop();
     sweeperDone_ = true;
     sweeper_.join();
-    std::lock_guard lock(mutex_);
-    for (auto &[socket, entry] : entries_)
-        ::close(socket);
+    for (Shard &shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (auto &[socket, entry] : shard.entries)
+            ::close(socket);
+    }
     ::close(timedOutSignal_);
     ::close(epoll_);
 }
 
 void RequestGate::admit(int socket)
 {
-    std::lock_guard lock(mutex_);
-    if (stopping_ || int(entries_.size()) >= limits_.connections) {
+    if (stopping_ || open_.fetch_add(1) >= limits_.connections) {
+        if (!stopping_)
+            open_.fetch_sub(1);
         ::close(socket);
         return;
     }
@@ -77,8 +80,10 @@ void RequestGate::admit(int socket)
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     event.data.u64 = keyOf(socket, entry.generation);
+    Shard &shard = shardOf(socket);
+    std::lock_guard lock(shard.mutex);
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event);
-    entries_.emplace(socket, std::move(entry));
+    shard.entries.emplace(socket, std::move(entry));
 }
 
 void RequestGate::rearm(const Entry &entry)
@@ -89,17 +94,18 @@ void RequestGate::rearm(const Entry &entry)
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, entry.connection->socket, &event);
 }
 
-void RequestGate::closeLocked(int socket)
+void RequestGate::closeLocked(Shard &shard, int socket)
 {
-    entries_.erase(socket);
+    shard.entries.erase(socket);
+    open_.fetch_sub(1);
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
 }
 
 std::shared_ptr<Connection> RequestGate::claim(std::uint64_t key)
 {
-    std::lock_guard lock(mutex_);
     if (key == timedOutKey) {
+        std::lock_guard lock(timedOutMutex_);
         std::uint64_t count = 0;
         if (::read(timedOutSignal_, &count, sizeof count) != sizeof count || timedOut_.empty())
             return nullptr;
@@ -107,8 +113,11 @@ std::shared_ptr<Connection> RequestGate::claim(std::uint64_t key)
         timedOut_.pop_front();
         return connection;
     }
-    const auto found = entries_.find(int(key & 0xffffffffu));
-    if (found == entries_.end() || keyOf(found->first, found->second.generation) != key ||
+    const int socket = int(key & 0xffffffffu);
+    Shard &shard = shardOf(socket);
+    std::lock_guard lock(shard.mutex);
+    const auto found = shard.entries.find(socket);
+    if (found == shard.entries.end() || keyOf(found->first, found->second.generation) != key ||
         found->second.busy)
         return nullptr;
     found->second.busy = true;
@@ -153,15 +162,19 @@ bool RequestGate::isReady(const Connection &connection) const
            requestFraming(connection.unread(), std::uint64_t(limits_.maxBodyBytes)) == Framing::Ready;
 }
 
-std::shared_ptr<Connection> RequestGate::next()
+std::shared_ptr<Connection> RequestGate::next(const std::function<void()> &beforeWaiting)
 {
     for (;;) {
         epoll_event event{};
-        const int count = ::epoll_wait(epoll_, &event, 1, waitSliceMs);
+        int count = ::epoll_wait(epoll_, &event, 1, 0);
+        if (count == 0) {
+            beforeWaiting();
+            count = ::epoll_wait(epoll_, &event, 1, waitSliceMs);
+        }
         if (count <= 0) {
             if (stopping_) {
-                std::lock_guard lock(mutex_);
-                if (entries_.empty() && timedOut_.empty())
+                std::lock_guard lock(timedOutMutex_);
+                if (open_.load() <= 0 && timedOut_.empty())
                     return nullptr;
             }
             continue;
@@ -182,9 +195,10 @@ std::shared_ptr<Connection> RequestGate::next()
 
 void RequestGate::finished(const std::shared_ptr<Connection> &connection, After after)
 {
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(connection->socket);
-    if (found == entries_.end())
+    Shard &shard = shardOf(connection->socket);
+    std::lock_guard lock(shard.mutex);
+    const auto found = shard.entries.find(connection->socket);
+    if (found == shard.entries.end())
         return;
     if (after == After::Drain) {
         ::shutdown(connection->socket, SHUT_WR);
@@ -194,7 +208,7 @@ void RequestGate::finished(const std::shared_ptr<Connection> &connection, After 
         connection->idleDeadline = Clock::now() + drainTime;
     }
     if (after == After::Close || (stopping_ && !connection->requestStarted() && !connection->draining)) {
-        closeLocked(connection->socket);
+        closeLocked(shard, connection->socket);
         return;
     }
     found->second.busy = false;
@@ -211,23 +225,29 @@ void RequestGate::stop()
 void RequestGate::sweep()
 {
     const Clock::time_point now = Clock::now();
-    std::lock_guard lock(mutex_);
-    std::vector<int> idle;
-    for (auto &[socket, entry] : entries_) {
-        if (entry.busy)
-            continue;
-        Connection &connection = *entry.connection;
-        if (connection.requestStarted()) {
-            if (now >= connection.readDeadline) {
-                entry.busy = true; // an event that still comes for it is refused by claim()
-                timedOut_.push_back(entry.connection);
-                const std::uint64_t one = 1;
-                [[maybe_unused]] const ssize_t written = ::write(timedOutSignal_, &one, sizeof one);
+    for (Shard &shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        std::vector<int> idle;
+        for (auto &[socket, entry] : shard.entries) {
+            if (entry.busy)
+                continue;
+            Connection &connection = *entry.connection;
+            if (connection.requestStarted()) {
+                if (now >= connection.readDeadline) {
+                    entry.busy = true; // an event that still comes for it is refused by claim()
+                    {
+                        std::lock_guard timedOutLock(timedOutMutex_);
+                        timedOut_.push_back(entry.connection);
+                    }
+                    const std::uint64_t one = 1;
+                    [[maybe_unused]] const ssize_t written =
+                        ::write(timedOutSignal_, &one, sizeof one);
+                }
+            } else if ((stopping_ && !connection.draining) || now >= connection.idleDeadline) {
+                idle.push_back(socket);
             }
-        } else if ((stopping_ && !connection.draining) || now >= connection.idleDeadline) {
-            idle.push_back(socket);
         }
+        for (const int socket : idle)
+            closeLocked(shard, socket);
     }
-    for (const int socket : idle)
-        closeLocked(socket);
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,8 +31,9 @@ public:
     // A connection just accepted (from any thread).
     void admit(int socket);
     // For a worker: the next connection with a whole request (or one whose request ran out of
-    // time); blocks. Null once stopped and no connection is left.
-    std::shared_ptr<Connection> next();
+    // time); blocks, calling beforeWaiting first when there is nothing to do. Null once stopped
+    // and no connection is left.
+    std::shared_ptr<Connection> next(const std::function<void()> &beforeWaiting);
 
     // What a worker does with a connection it took from next() once it is done with it.
     enum class After {
@@ -54,6 +56,13 @@ private:
         std::uint64_t generation = 0;
         bool busy = false; // taken by a worker or the sweeper; not in the epoll set
     };
+    // The connections, in shards by socket so that workers seldom wait for one another; a
+    // shard's lock guards its entries and every change to the epoll set for their sockets.
+    struct Shard
+    {
+        std::mutex mutex;
+        std::unordered_map<int, Entry> entries;
+    };
 
     std::shared_ptr<Connection> claim(std::uint64_t key);
     void receive(Connection &connection) const;
@@ -61,7 +70,7 @@ private:
     // Past this many unread bytes a request is over one limit or another: no need to read on.
     size_t inputLimit() const;
     void rearm(const Entry &entry);
-    void closeLocked(int socket);
+    void closeLocked(Shard &shard, int socket);
     void sweep();
 
     ServerLimits limits_;
@@ -71,8 +80,12 @@ private:
     std::atomic<bool> sweeperDone_{false};
     std::atomic<std::uint64_t> generations_{0};
 
-    std::mutex mutex_; // guards entries_, timedOut_ and every change to the epoll set
-    std::unordered_map<int, Entry> entries_;
+    static constexpr int shardCount = 16;
+    Shard &shardOf(int socket) { return shards_[socket % shardCount]; }
+    Shard shards_[shardCount];
+    std::atomic<int> open_{0};
+
+    std::mutex timedOutMutex_;
     std::deque<std::shared_ptr<Connection>> timedOut_;
 
     std::thread sweeper_;

@@ -3,6 +3,7 @@
 #include "AppServerConfig.h"
 #include "HttpFrontEnd.h"
 #include "MovPedModule.h"
+#include "SqliteTuning.h"
 #include "TerminationSignal.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ int fail(const QString &message, int code)
 int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
+    tuneSqliteForThreads();
     HttpFrontEnd *frontEnd = nullptr;
     std::atomic<bool> stopAsked{false};
     // First, before any thread: the other threads inherit the blocked signals.

@@ -1,5 +1,7 @@
 #include "WorkerDatabase.h"
 
+#include <vcl/SqlConnectionSetup.h>
+
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -102,12 +104,7 @@ std::optional<ServiceError> WorkerDatabase::open()
 
     db_ = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
                                                    : QSqlDatabase::addDatabase(params_.driver, connectionName_);
-    db_.setDatabaseName(params_.databaseName);
-    db_.setHostName(params_.hostName);
-    if (params_.port > 0)
-        db_.setPort(params_.port);
-    db_.setUserName(params_.userName);
-    db_.setPassword(params_.password);
+    applyConnectionParams(db_, params_);
     QString options = params_.connectOptions;
     if (isSqlite(params_)) {
         const QString own = u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(

@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
@@ -313,11 +311,11 @@ void HttpFrontEnd::call(const httplib::Request &request, httplib::Response &resp
                                  u"A chamada %1 esperou mais de %2 ms por um trabalhador livre."_s.arg(
                                      method->name, QString::number(limits_.requestTimeout.count())),
                                  504});
-    const std::optional<CallOutcome> outcome = method->run(arguments, *exchange.database);
-    if (outcome->error)
-        return answer(response, *outcome->error);
+    const CallOutcome outcome = method->run(arguments, *exchange.database);
+    if (outcome.error)
+        return answer(response, *outcome.error);
     response.status = 200;
-    const QByteArray json = successEnvelope(*outcome);
+    const QByteArray json = successEnvelope(outcome);
     response.set_content(json.constData(), size_t(json.size()), jsonType);
 }
 

@@ -12,17 +12,15 @@
 // time-out, which also counts the time the whole request waited for a free worker.
 #include "AccessToken.h"
 #include "AppServerConfig.h"
+#include "RequestGate.h"
+
+#include <vcl/TConnectionParams.h>
 
 #include <httplib.h>
 
 #include <atomic>
 #include <optional>
 #include <string_view>
-
-#include "RequestGate.h"
-
-#include <vcl/TConnectionParams.h>
-
 #include <thread>
 #include <vector>
 

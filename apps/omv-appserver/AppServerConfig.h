@@ -5,10 +5,11 @@
 //
 //   [appserver]
 //   listen=127.0.0.1:8211   where to listen (loopback unless a token file is given)
-//   workers=8               database workers, each with its own connection (1..256; default:
-//                           the processor count, at most 16)
+//   workers=8               worker threads, each with its own database connection, serving the
+//                           requests that have arrived (1..256; default: the processor count,
+//                           at most 16)
 //   tokenFile=omv.token     the access token, relative to the settings file
-//   connections=256         connections served at once; more wait for a free one (default 256)
+//   connections=512         client connections open at once; more are closed at once
 //   maxBodyBytes=1048576    the largest request body (default 1 MiB)
 //   readTimeoutMs=5000      a request's line, headers and body must arrive within this
 //   requestTimeoutMs=10000  a call's wait for a worker and its query must end within this
@@ -25,7 +26,7 @@
 
 struct ServerLimits
 {
-    int connections = 256;
+    int connections = 512;
     qint64 maxBodyBytes = 1024 * 1024;
     std::chrono::milliseconds readTimeout{5000};
     std::chrono::milliseconds requestTimeout{10000};

@@ -1,9 +1,7 @@
 #include "ConnectionStream.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +10,6 @@ namespace {
 
 constexpr size_t inputChunk = 16 * 1024;
 constexpr size_t outputChunk = 64 * 1024;
-constexpr auto pollSlice = std::chrono::milliseconds(100);
 
 int millisecondsUntil(ConnectionStream::Clock::time_point until)
 {
@@ -32,44 +29,15 @@ bool pollFor(int socket, short events, int timeoutMs)
     }
 }
 
-void addressOf(const sockaddr_storage &address, socklen_t length, std::string &ip, int &port)
-{
-    char host[NI_MAXHOST] = {};
-    char service[NI_MAXSERV] = {};
-    if (::getnameinfo(reinterpret_cast<const sockaddr *>(&address), length, host, sizeof host,
-                      service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-        ip = host;
-        port = std::atoi(service);
-    }
-}
-
 } // namespace
 
-ConnectionStream::ConnectionStream(int socket, std::chrono::milliseconds writeTimeout)
-    : socket_(socket), writeTimeout_(writeTimeout)
+ConnectionStream::ConnectionStream(Connection &connection, std::chrono::milliseconds writeTimeout)
+    : connection_(connection), writeTimeout_(writeTimeout)
 {
 }
 
-bool ConnectionStream::waitForRequest(std::chrono::milliseconds idle,
-                                      const std::function<bool()> &giveUp)
+void ConnectionStream::beginRequest()
 {
-    if (failed_ || inputClosed_)
-        return false;
-    if (inputPos_ < input_.size())
-        return true; // the next request came with the last one
-    const Clock::time_point until = Clock::now() + idle;
-    for (;;) {
-        const Clock::time_point slice = std::min(until, Clock::now() + pollSlice);
-        if (waitReadable(slice))
-            return true;
-        if (Clock::now() >= until || giveUp())
-            return waitReadable(Clock::now()); // what has arrived by now is still served
-    }
-}
-
-void ConnectionStream::beginRequest(Clock::time_point readDeadline)
-{
-    readDeadline_ = readDeadline;
     deadlinePassed_ = false;
     requestBytes_ = 0;
     answerBytes_ = 0;
@@ -77,17 +45,17 @@ void ConnectionStream::beginRequest(Clock::time_point readDeadline)
 
 bool ConnectionStream::waitReadable(Clock::time_point until) const
 {
-    return pollFor(socket_, POLLIN, millisecondsUntil(until));
+    return pollFor(connection_.socket, POLLIN, millisecondsUntil(until));
 }
 
 bool ConnectionStream::is_readable() const
 {
-    return inputPos_ < input_.size() || waitReadable(readDeadline_);
+    return connection_.requestStarted() || waitReadable(connection_.readDeadline);
 }
 
 bool ConnectionStream::is_writable() const
 {
-    return pollFor(socket_, POLLOUT, int(writeTimeout_.count()));
+    return pollFor(connection_.socket, POLLOUT, int(writeTimeout_.count()));
 }
 
 ssize_t ConnectionStream::read(char *ptr, size_t size)
@@ -96,31 +64,38 @@ ssize_t ConnectionStream::read(char *ptr, size_t size)
         return -1;
     if (size == 0)
         return 0;
-    if (inputPos_ >= input_.size()) {
+    Connection &c = connection_;
+    if (!c.requestStarted()) {
         if (!output_.empty() && !flush())
             return -1;
-        if (!waitReadable(readDeadline_)) {
-            deadlinePassed_ = Clock::now() >= readDeadline_;
-            inputClosed_ = true;
-            return -1;
+        c.compact();
+        ssize_t got = 0;
+        for (;;) {
+            if (c.endOfInput)
+                break;
+            if (!waitReadable(c.readDeadline)) {
+                deadlinePassed_ = Clock::now() >= c.readDeadline;
+                break;
+            }
+            char chunk[inputChunk];
+            got = ::recv(c.socket, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                c.input.assign(chunk, size_t(got));
+                break;
+            }
+            if (got == 0)
+                c.endOfInput = true;
+            else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                break;
         }
-        input_.resize(inputChunk);
-        ssize_t got;
-        do {
-            got = ::recv(socket_, input_.data(), input_.size(), 0);
-        } while (got < 0 && errno == EINTR);
         if (got <= 0) {
-            input_.clear();
-            inputPos_ = 0;
             inputClosed_ = true;
             return -1;
         }
-        input_.resize(size_t(got));
-        inputPos_ = 0;
     }
-    const size_t taken = std::min(size, input_.size() - inputPos_);
-    std::copy_n(input_.data() + inputPos_, taken, ptr);
-    inputPos_ += taken;
+    const size_t taken = std::min(size, c.input.size() - c.inputPos);
+    std::copy_n(c.input.data() + c.inputPos, taken, ptr);
+    c.inputPos += taken;
     requestBytes_ += taken;
     return ssize_t(taken);
 }
@@ -150,62 +125,32 @@ bool ConnectionStream::flush()
 
 bool ConnectionStream::sendAll(const char *data, size_t size)
 {
-    while (size > 0) {
-        if (!pollFor(socket_, POLLOUT, int(writeTimeout_.count()))) {
-            failed_ = true;
-            return false;
-        }
-        const ssize_t sent = ::send(socket_, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+    while (size > 0 && !failed_) {
+        const ssize_t sent = ::send(connection_.socket, data, size, MSG_NOSIGNAL);
+        if (sent > 0) {
+            data += sent;
+            size -= size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
             continue;
-        if (sent <= 0) {
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!pollFor(connection_.socket, POLLOUT, int(writeTimeout_.count())))
+                failed_ = true;
+        } else {
             failed_ = true;
-            return false;
-        }
-        data += sent;
-        size -= size_t(sent);
-    }
-    return true;
-}
-
-void ConnectionStream::close(bool unreadInput)
-{
-    flush();
-    if (unreadInput) {
-        ::shutdown(socket_, SHUT_WR);
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(500);
-        char scratch[inputChunk];
-        while (waitReadable(until)) {
-            const ssize_t got = ::recv(socket_, scratch, sizeof scratch, 0);
-            if (got <= 0 && !(got < 0 && errno == EINTR))
-                break;
         }
     }
-    ::close(socket_);
-    socket_ = -1;
+    return !failed_;
 }
 
-// The parser asks for both addresses on every request; they are looked up once.
+// The server never looks at client addresses (nor logs them): the parser gets none.
 void ConnectionStream::get_remote_ip_and_port(std::string &ip, int &port) const
 {
-    if (remotePort_ < 0) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getpeername(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            addressOf(address, length, remoteIp_, remotePort_);
-    }
-    ip = remoteIp_;
-    port = remotePort_;
+    ip.clear();
+    port = 0;
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string &ip, int &port) const
 {
-    if (localPort_ < 0) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            addressOf(address, length, localIp_, localPort_);
-    }
-    ip = localIp_;
-    port = localPort_;
+    ip.clear();
+    port = 0;
 }

@@ -1,9 +1,8 @@
 #include "HttpFrontEnd.h"
 
 #include "ConnectionStream.h"
-#include "ConnectionThreads.h"
-#include "DatabaseWorkerPool.h"
 #include "RemoteDataModule.h"
+#include "RequestFraming.h"
 #include "RequestLog.h"
 #include "ResultEnvelope.h"
 #include "WorkerDatabase.h"
@@ -12,8 +11,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
@@ -21,8 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 struct HttpFrontEnd::Exchange
 {
-    Clock::time_point start = Clock::now();
+    Clock::time_point start;        // when the request had arrived in full
+    Clock::time_point callDeadline; // the call must be done by then
     ConnectionStream *stream = nullptr;
+    WorkerDatabase *database = nullptr;
     std::string method = "-"; // for the log: a name of ours, never the client's text
     bool closeAfter = false;  // input was left unread: close once answered
     bool logged = false;
@@ -31,6 +30,14 @@ struct HttpFrontEnd::Exchange
 thread_local HttpFrontEnd::Exchange *HttpFrontEnd::current_ = nullptr;
 
 namespace {
+
+// The accepting thread hands a new connection to the gate at once: nothing to queue.
+class HandToGate : public httplib::TaskQueue
+{
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
 
 constexpr std::string_view rdmPrefix = "/rdm/";
 constexpr int listenBacklog = 1024;
@@ -61,13 +68,11 @@ double millisecondsSince(Clock::time_point start)
 } // namespace
 
 HttpFrontEnd::HttpFrontEnd(const ServerLimits &limits, const RemoteDataModule &module,
-                           DatabaseWorkerPool &workers, std::optional<AccessToken> token)
-    : limits_(limits), module_(module), workers_(workers), token_(std::move(token))
+                           const TConnectionParams &database, int workers,
+                           std::optional<AccessToken> token)
+    : limits_(limits), module_(module), database_(database), token_(std::move(token)), gate_(limits)
 {
-    new_task_queue = [this] {
-        threads_ = new ConnectionThreads(limits_.connections);
-        return threads_;
-    };
+    new_task_queue = [] { return new HandToGate; };
     // SO_REUSEADDR so a restart finds its port again at once; never SO_REUSEPORT, which would
     // let a second server share the port unnoticed.
     set_socket_options([](int socket) {
@@ -96,9 +101,19 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits &limits, const RemoteDataModule &m
         current_->logged = true;
         logRequest(current_->method, response.status, millisecondsSince(current_->start));
     });
+    workers_.reserve(size_t(workers));
+    for (int i = 0; i < workers; ++i)
+        workers_.emplace_back([this, i] { work(i); });
 }
 
-HttpFrontEnd::~HttpFrontEnd() = default;
+HttpFrontEnd::~HttpFrontEnd()
+{
+    gate_.stop();
+    for (std::thread &worker : workers_) {
+        if (worker.joinable())
+            worker.join();
+    }
+}
 
 int HttpFrontEnd::bind(const ListenAddress &address)
 {
@@ -113,6 +128,10 @@ int HttpFrontEnd::bind(const ListenAddress &address)
 void HttpFrontEnd::serve()
 {
     listen_after_bind();
+    // Stopped: what is under way is finished, then the workers end.
+    gate_.stop();
+    for (std::thread &worker : workers_)
+        worker.join();
 }
 
 void HttpFrontEnd::stopGracefully()
@@ -123,38 +142,67 @@ void HttpFrontEnd::stopGracefully()
 
 bool HttpFrontEnd::process_and_close_socket(int socket)
 {
-    int yes = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    ConnectionStream stream(socket, limits_.readTimeout);
-    bool unreadInput = false;
-    for (size_t served = 0;; ++served) {
-        const bool first = served == 0;
-        const auto idle = stopping_ ? std::chrono::milliseconds(0)
-                          : first   ? limits_.readTimeout
-                                    : std::chrono::milliseconds(limits_.keepAlive);
-        const auto giveUp = [&] { return stopping_.load() || (!first && threads_->queued()); };
-        if (!stream.waitForRequest(idle, giveUp))
-            break;
+    gate_.admit(socket);
+    return true;
+}
 
-        Exchange exchange;
-        exchange.stream = &stream;
-        current_ = &exchange;
-        stream.beginRequest(exchange.start + limits_.readTimeout);
-        const bool closeNow = stopping_;
-        bool connectionClosed = false;
-        const bool written = process_request(stream, closeNow, connectionClosed, nullptr);
-        if (!stream.sentAnything() && stream.receivedAnything())
-            writeUnparsedAnswer(stream, exchange);
-        current_ = nullptr;
-        stream.flush();
-        if (!written || connectionClosed || closeNow || exchange.closeAfter ||
-            stream.readDeadlinePassed()) {
-            unreadInput = exchange.closeAfter;
-            break;
+void HttpFrontEnd::work(int index)
+{
+    WorkerDatabase database(database_, index, limits_.requestTimeout);
+    database.check(); // connect now, so the first calls find the connection open
+    const auto idle = [&database] { database.idle(); };
+    while (auto connection = gate_.next(idle))
+        serveConnection(connection, database);
+}
+
+// The requests of one connection that have arrived whole; then back to the gate.
+void HttpFrontEnd::serveConnection(const std::shared_ptr<Connection> &connection,
+                                   WorkerDatabase &database)
+{
+    using After = RequestGate::After;
+    After after = After::Keep;
+    {
+        ConnectionStream stream(*connection, limits_.readTimeout);
+        for (;;) {
+            Exchange exchange;
+            exchange.start = connection->readyAt;
+            exchange.callDeadline = connection->readyAt + limits_.requestTimeout;
+            exchange.stream = &stream;
+            exchange.database = &database;
+            current_ = &exchange;
+            stream.beginRequest();
+            const bool closeNow = stopping_ || gate_.stopping();
+            bool connectionClosed = false;
+            const bool written = process_request(stream, closeNow, connectionClosed, nullptr);
+            if (!stream.sentAnything() && stream.receivedAnything())
+                writeUnparsedAnswer(stream, exchange);
+            current_ = nullptr;
+            const bool flushed = stream.flush();
+            if (!flushed) {
+                after = After::Close;
+                break;
+            }
+            if (exchange.closeAfter) {
+                after = After::Drain;
+                break;
+            }
+            if (!written || connectionClosed || closeNow || stream.inputEnded() ||
+                stream.readDeadlinePassed()) {
+                after = After::Close;
+                break;
+            }
+            const Clock::time_point now = Clock::now();
+            connection->readDeadline = {};
+            connection->idleDeadline = now + limits_.keepAlive;
+            if (!connection->requestStarted() ||
+                requestFraming(connection->unread(), quint64(limits_.maxBodyBytes)) !=
+                    Framing::Ready)
+                break; // the gate waits for the rest
+            connection->readDeadline = now + limits_.readTimeout;
+            connection->readyAt = now;
         }
     }
-    stream.close(unreadInput);
-    return true;
+    gate_.finished(connection, after);
 }
 
 httplib::Server::HandlerResponse HttpFrontEnd::route(const httplib::Request &request,
@@ -257,38 +305,24 @@ void HttpFrontEnd::call(const httplib::Request &request, httplib::Response &resp
     if (const auto wrong = checkArguments(*method, arguments))
         return answer(response, *wrong);
 
-    const auto outcome = workers_.run(
-        [method, arguments](WorkerDatabase &database) { return method->run(arguments, database); },
-        Clock::now() + limits_.requestTimeout);
-    if (!outcome)
+    Exchange &exchange = *current_;
+    if (Clock::now() >= exchange.callDeadline)
         return answer(response, {ErrorCode::TimedOut,
-                                 u"A chamada %1 excedeu o tempo limite de %2 ms."_s.arg(
+                                 u"A chamada %1 esperou mais de %2 ms por um trabalhador livre."_s.arg(
                                      method->name, QString::number(limits_.requestTimeout.count())),
                                  504});
-    if (outcome->error)
-        return answer(response, *outcome->error);
+    const CallOutcome outcome = method->run(arguments, *exchange.database);
+    if (outcome.error)
+        return answer(response, *outcome.error);
     response.status = 200;
-    const QByteArray json = successEnvelope(*outcome);
+    const QByteArray json = successEnvelope(outcome);
     response.set_content(json.constData(), size_t(json.size()), jsonType);
 }
 
 void HttpFrontEnd::health(httplib::Response &response)
 {
-    const auto timeLimit = std::min<std::chrono::milliseconds>(limits_.requestTimeout,
-                                                               std::chrono::seconds(5));
-    const auto outcome = workers_.run(
-        [](WorkerDatabase &database) {
-            CallOutcome result;
-            result.error = database.check();
-            return result;
-        },
-        Clock::now() + timeLimit);
-    if (!outcome)
-        return answer(response, {ErrorCode::DatabaseUnavailable,
-                                 u"O banco de dados não respondeu em %1 ms."_s.arg(timeLimit.count()),
-                                 503});
-    if (outcome->error)
-        return answer(response, {ErrorCode::DatabaseUnavailable, outcome->error->message, 503});
+    if (const auto error = current_->database->check())
+        return answer(response, {ErrorCode::DatabaseUnavailable, error->message, 503});
     response.status = 200;
     response.set_content(R"({"ok":true})", jsonType);
 }

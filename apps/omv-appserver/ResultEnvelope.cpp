@@ -1,16 +1,23 @@
 #include "ResultEnvelope.h"
 
+#include <vcl/DataPacketJson.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
+// Written directly: the packet may hold tens of thousands of rows.
 QByteArray successEnvelope(const CallOutcome &outcome)
 {
-    const QJsonObject envelope{{u"ok"_s, true},
-                               {u"data"_s, outcome.packet.toJson()},
-                               {u"args"_s, outcome.args}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    QByteArray json;
+    json.reserve(256 + outcome.packet.rows.size() * 96);
+    json += "{\"ok\":true,\"data\":";
+    appendDataPacketJson(json, outcome.packet);
+    json += ",\"args\":";
+    json += QJsonDocument(outcome.args).toJson(QJsonDocument::Compact);
+    json += '}';
+    return json;
 }
 
 QByteArray errorEnvelope(const ServiceError &error)

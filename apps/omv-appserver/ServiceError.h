@@ -15,7 +15,6 @@ inline const QString Database = QStringLiteral("banco");
 inline const QString DatabaseUnavailable = QStringLiteral("banco_indisponivel");
 inline const QString TimedOut = QStringLiteral("tempo_esgotado");
 inline const QString Unauthorized = QStringLiteral("nao_autorizado");
-inline const QString Internal = QStringLiteral("interno");
 } // namespace ErrorCode
 
 struct ServiceError

@@ -1,5 +1,7 @@
 #include "WorkerDatabase.h"
 
+#include <vcl/SqlConnectionSetup.h>
+
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -54,6 +56,7 @@ WorkerDatabase::~WorkerDatabase()
 
 void WorkerDatabase::close()
 {
+    readSince_.reset();
     statements_.clear();
     if (db_.isValid()) {
         db_.close();
@@ -69,8 +72,29 @@ bool WorkerDatabase::sameFileAsOpened() const
 
 std::optional<ServiceError> WorkerDatabase::ensureOpen()
 {
-    if (!broken_ && sameFileAsOpened())
-        return std::nullopt;
+    if (isSqlite(params_))
+        return ensureSqliteRead();
+    return broken_ ? open() : std::nullopt;
+}
+
+std::optional<ServiceError> WorkerDatabase::ensureSqliteRead()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!broken_ && readSince_ && now - *readSince_ < readWindow)
+        return std::nullopt; // the file was checked when the transaction began
+    idle();
+    if (broken_ || !sameFileAsOpened()) {
+        if (auto error = open())
+            return error;
+    }
+    if (!db_.transaction())
+        return failedSession(u"iniciar a leitura"_s);
+    readSince_ = now;
+    return std::nullopt;
+}
+
+std::optional<ServiceError> WorkerDatabase::open()
+{
     close();
     if (isSqlite(params_)) {
         openedFile_ = fileIdentity(params_.databaseName);
@@ -80,12 +104,7 @@ std::optional<ServiceError> WorkerDatabase::ensureOpen()
 
     db_ = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
                                                    : QSqlDatabase::addDatabase(params_.driver, connectionName_);
-    db_.setDatabaseName(params_.databaseName);
-    db_.setHostName(params_.hostName);
-    if (params_.port > 0)
-        db_.setPort(params_.port);
-    db_.setUserName(params_.userName);
-    db_.setPassword(params_.password);
+    applyConnectionParams(db_, params_);
     QString options = params_.connectOptions;
     if (isSqlite(params_)) {
         const QString own = u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(
@@ -113,6 +132,22 @@ std::optional<ServiceError> WorkerDatabase::ensureOpen()
     }
     broken_ = false;
     return std::nullopt;
+}
+
+void WorkerDatabase::idle()
+{
+    if (!readSince_)
+        return;
+    readSince_.reset();
+    if (!db_.commit())
+        close(); // opened afresh before the next statement
+}
+
+ServiceError WorkerDatabase::failedSession(const QString &what)
+{
+    const ServiceError error = errorFrom(db_.lastError(), what);
+    close();
+    return error;
 }
 
 QSqlQuery *WorkerDatabase::prepared(const SqlStatement &statement, ServiceError *error)
@@ -143,6 +178,7 @@ ServiceError WorkerDatabase::failed(const QSqlQuery &query)
 
 std::optional<ServiceError> WorkerDatabase::check()
 {
+    idle(); // a fresh look at the file and the database
     ServiceError error;
     QSqlQuery *query = prepared(healthStatement, &error);
     if (!query)

@@ -6,7 +6,12 @@
 // file removed or replaced under a running server is noticed at the next statement (the
 // connection is reopened on the new file, or the call fails when there is none).
 // Every statement is bounded by the request time limit: PostgreSQL through statement_timeout,
-// SQLite through its busy time-out. After any database error the connection is closed and
+// SQLite through its busy time-out.
+//
+// SQLite: while a worker is busy, its statements share one read transaction for up to
+// readWindow, so that each does not lock and check the file anew (most of a small query's
+// cost); the transaction ends when the window is over or the worker has nothing to do (idle()),
+// so other processes can still write, and see their changes read within that window. After any database error the connection is closed and
 // opened afresh before the next statement, so a restarted database server is found again.
 #include "AppServerConfig.h"
 #include "ServiceError.h"
@@ -35,13 +40,20 @@ public:
     ServiceError failed(const QSqlQuery &query);
     // Whether the database answers now (for /health).
     std::optional<ServiceError> check();
+    // The worker has nothing to do: the read transaction, if any, ends now.
+    void idle();
+
+    static constexpr std::chrono::milliseconds readWindow{20};
 
 private:
     std::optional<ServiceError> ensureOpen();
+    std::optional<ServiceError> ensureSqliteRead();
+    std::optional<ServiceError> open();
     // SQLite: whether the file at the path is still the one the connection has open.
     bool sameFileAsOpened() const;
     void close();
     ServiceError errorFrom(const QSqlError &error, const QString &what) const;
+    ServiceError failedSession(const QString &what);
     QString withoutPassword(QString text) const;
 
     TConnectionParams params_;
@@ -50,5 +62,6 @@ private:
     QSqlDatabase db_;
     QHash<QString, QSqlQuery> statements_;
     bool broken_ = true; // not open yet
+    std::optional<std::chrono::steady_clock::time_point> readSince_; // SQLite read transaction
     std::optional<std::pair<quint64, quint64>> openedFile_; // SQLite: device and inode
 };

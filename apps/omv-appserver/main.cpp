@@ -1,9 +1,9 @@
 // omv-appserver: the application server of the order-movement screen. Serves the remote data
 // module "Omv07230.rdmMovPed" over HTTP/JSON, reading the database of the settings file.
 #include "AppServerConfig.h"
-#include "DatabaseWorkerPool.h"
 #include "HttpFrontEnd.h"
 #include "MovPedModule.h"
+#include "SqliteTuning.h"
 #include "TerminationSignal.h"
 
 #include <QCoreApplication>
@@ -25,6 +25,7 @@ int fail(const QString &message, int code)
 int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
+    tuneSqliteForThreads();
     HttpFrontEnd *frontEnd = nullptr;
     std::atomic<bool> stopAsked{false};
     // First, before any thread: the other threads inherit the blocked signals.
@@ -54,8 +55,8 @@ int main(int argc, char *argv[])
     if (!QSqlDatabase::isDriverAvailable(config.database.driver))
         return fail(u"O driver de banco de dados %1 não está instalado."_s.arg(config.database.driver), 2);
 
-    DatabaseWorkerPool workers(config.database, config.workers, config.limits.requestTimeout);
-    HttpFrontEnd server(config.limits, movPedModule(), workers, std::move(token));
+    HttpFrontEnd server(config.limits, movPedModule(), config.database, config.workers,
+                        std::move(token));
     const int port = server.bind(config.listen);
     if (port <= 0)
         return fail(u"Não foi possível escutar em %1: %2"_s.arg(

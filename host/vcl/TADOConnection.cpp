@@ -1,5 +1,7 @@
 #include "TADOConnection.h"
 
+#include "SqlConnectionSetup.h"
+
 #include "Exceptions.h"
 
 #include <QFileInfo>
@@ -103,12 +105,7 @@ void TADOConnection::Open()
     QSqlDatabase db = QSqlDatabase::contains(d->name)
                           ? QSqlDatabase::database(d->name, false)
                           : QSqlDatabase::addDatabase(p.driver, d->name);
-    db.setDatabaseName(p.databaseName);
-    db.setHostName(p.hostName);
-    if (p.port > 0)
-        db.setPort(p.port);
-    db.setUserName(p.userName);
-    db.setPassword(p.password);
+    applyConnectionParams(db, p);
     db.setConnectOptions(connectOptions());
     if (!db.open()) {
         QString reason = db.lastError().text().trimmed();

@@ -3,6 +3,7 @@
 // folder, or a PostgreSQL database of its own on the server that OMV_PG_HOST, OMV_PG_PORT,
 // OMV_PG_DB, OMV_PG_USER and OMV_PG_PASSWORD_FILE point at (./omv test starts one). The
 // PostgreSQL database gets a fresh name and is dropped again by the destructor.
+#include <vcl/SqlConnectionSetup.h>
 #include <vcl/TConnectionParams.h>
 
 #include <QFile>
@@ -110,12 +111,7 @@ inline QString execute(const TConnectionParams &params, const QStringList &state
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, connection);
-        db.setDatabaseName(params.databaseName);
-        db.setHostName(params.hostName);
-        if (params.port > 0)
-            db.setPort(params.port);
-        db.setUserName(params.userName);
-        db.setPassword(params.password);
+        applyConnectionParams(db, params);
         if (!db.open()) {
             error = db.lastError().text();
         } else {

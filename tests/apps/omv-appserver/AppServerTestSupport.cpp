@@ -1,5 +1,7 @@
 #include "AppServerTestSupport.h"
 
+#include <vcl/SqlConnectionSetup.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -142,12 +144,7 @@ QList<QStringList> DemoDatabase::rows(const QString &sql, const QVariantList &va
     QList<QStringList> result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(params_.driver, connection);
-        db.setDatabaseName(params_.databaseName);
-        db.setHostName(params_.hostName);
-        if (params_.port > 0)
-            db.setPort(params_.port);
-        db.setUserName(params_.userName);
-        db.setPassword(params_.password);
+        applyConnectionParams(db, params_);
         if (db.open()) {
             QSqlQuery query(db);
             query.prepare(sql);
@@ -187,11 +184,7 @@ QString DemoDatabase::remove()
     const QString connection = u"appserver-test-drop"_s;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connection);
-        db.setHostName(server->hostName);
-        db.setPort(server->port);
-        db.setDatabaseName(server->databaseName);
-        db.setUserName(server->userName);
-        db.setPassword(server->password);
+        applyConnectionParams(db, *server);
         if (!db.open()) {
             error = db.lastError().text();
         } else {

@@ -7,6 +7,8 @@
 #include "support/AppServerProcess.h"
 #include "support/ServerRequirement.h"
 
+#include <vcl/SqlConnectionSetup.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -212,11 +214,7 @@ TEST_P(ServedDemo, AQueryPastTheTimeLimitEndsInTempoEsgotadoAndTheServerGoesOn)
     const QString connection = u"appserver-test-lock"_s;
     {
         QSqlDatabase lock = QSqlDatabase::addDatabase(db->params().driver, connection);
-        lock.setDatabaseName(db->params().databaseName);
-        lock.setHostName(db->params().hostName);
-        lock.setPort(db->params().port);
-        lock.setUserName(db->params().userName);
-        lock.setPassword(db->params().password);
+        applyConnectionParams(lock, db->params());
         ASSERT_TRUE(lock.open());
         QSqlQuery statement(lock);
         if (GetParam() == Engine::Sqlite) {

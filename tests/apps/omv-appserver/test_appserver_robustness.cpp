@@ -8,6 +8,7 @@
 #include "support/TempFiles.h"
 
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -112,10 +113,17 @@ protected:
         ASSERT_TRUE(db->whyNot().isEmpty()) << db->whyNot().toStdString();
         const QString tokenFile = files.write(u"token"_s, QByteArray::fromStdString(token));
         QFile::setPermissions(tokenFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed memory aside to catch late uses, which would read as growth.
+        const QString options = environment.value(u"ASAN_OPTIONS"_s);
+        environment.insert(u"ASAN_OPTIONS"_s, options + (options.isEmpty() ? u""_s : u":"_s) +
+                                                  u"quarantine_size_mb=0:thread_local_quarantine_size_kb=0"_s);
+#endif
         server = std::make_unique<AppServerProcess>(
             db->writeSettings(u"robust.ini"_s, {{u"appserver/maxBodyBytes"_s, 65536},
                                                 {u"appserver/readTimeoutMs"_s, 300}}),
-            QStringList{u"--workers"_s, u"4"_s, u"--token-file"_s, tokenFile});
+            QStringList{u"--workers"_s, u"4"_s, u"--token-file"_s, tokenFile}, environment);
         ASSERT_EQ(server->start(AppServerProcess::Wait::Listening), QString());
     }
 

@@ -4,9 +4,12 @@
 
 #include <vcl/Exceptions.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariantMap>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +87,10 @@ EnvironmentLoadResult Environment::load(const QString &path)
     if (values.contains(ServerPortKey.toString()) &&
         !parsePort(values.value(ServerPortKey.toString())))
         return invalid(ServerPortKey);
+    for (QStringView key : {ServerConnectTimeoutKey, ServerReadTimeoutKey}) {
+        if (values.contains(key.toString()) && !parseSeconds(values.value(key.toString())))
+            return invalid(key);
+    }
 
     Environment &env = current();
     env.d->loaded = true;
@@ -170,6 +177,39 @@ int Environment::serverPort() const
     return *port;
 }
 
+int Environment::timeout(QStringView key) const
+{
+    requireLoaded();
+    const QVariant raw = value(key);
+    if (!raw.isValid())
+        return 0;
+    const std::optional<int> milliseconds = parseSeconds(raw);
+    if (!milliseconds)
+        throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(key.toString(),
+                                                                     raw.toString()));
+    return *milliseconds;
+}
+
+int Environment::serverConnectTimeout() const
+{
+    return timeout(ServerConnectTimeoutKey);
+}
+
+int Environment::serverReadTimeout() const
+{
+    return timeout(ServerReadTimeoutKey);
+}
+
+QString Environment::serverTokenFile() const
+{
+    requireLoaded();
+    const QString file = value(ServerTokenFileKey).toString().trimmed();
+    if (file.isEmpty())
+        return {};
+    const QDir base = d->fileName.isEmpty() ? QDir::current() : QFileInfo(d->fileName).dir();
+    return QFileInfo(base, file).absoluteFilePath();
+}
+
 QString Environment::picture(int type) const
 {
     requireLoaded();
@@ -203,4 +243,13 @@ std::optional<int> Environment::parsePort(const QVariant &value)
     if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+std::optional<int> Environment::parseSeconds(const QVariant &value)
+{
+    bool ok = false;
+    const double seconds = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 3600)
+        return std::nullopt;
+    return std::max(1, int(seconds * 1000 + 0.5));
 }

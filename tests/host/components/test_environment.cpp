@@ -155,10 +155,33 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"bad_per_branch", "[environment]\nperBranch=talvez\n",
                       EnvironmentError::Code::InvalidValue,
                       u"Valor inválido para 'environment/perBranch'"_s,
-                      u"environment/perBranch"_s}),
+                      u"environment/perBranch"_s},
+        LoadErrorCase{"zero_read_timeout", "[server]\nreadTimeout=0\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/readTimeout'"_s, u"server/readTimeout"_s},
+        LoadErrorCase{"word_connect_timeout", "[server]\nconnectTimeout=cinco\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/connectTimeout'"_s,
+                      u"server/connectTimeout"_s}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });
+
+TEST_F(EnvironmentTest, ServerTimeoutsInSecondsAndTheTokenFileBesideTheSettings)
+{
+    ASSERT_TRUE(Environment::load(write(u"omv.ini"_s, "[server]\nconnectTimeout=2.5\n"
+                                                      "readTimeout=40\ntokenFile=server.token\n"))
+                    .ok());
+    const Environment &env = Environment::current();
+    EXPECT_EQ(env.serverConnectTimeout(), 2500);
+    EXPECT_EQ(env.serverReadTimeout(), 40000);
+    EXPECT_EQ(s(env.serverTokenFile()), s(dir.filePath(u"server.token"_s)));
+
+    ASSERT_TRUE(Environment::load(hostSettings()).ok());
+    EXPECT_EQ(env.serverConnectTimeout(), 0); // not set: the connection's default stands
+    EXPECT_EQ(env.serverReadTimeout(), 0);
+    EXPECT_EQ(s(env.serverTokenFile()), "");
+}
 
 TEST_F(EnvironmentTest, ADirectoryIsNotASettingsFile)
 {

@@ -13,6 +13,7 @@
 #include <components/TBtnPesquisa.h>
 
 #include <support/MessageRecorder.h>
+#include <support/ModalDialogs.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TClientDataSet.h>
@@ -33,18 +34,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
-// Waits (processing events) for a value or a condition the dialog reaches asynchronously.
-#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                     \
-    do {                                                                                           \
-        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, 10000);                           \
-        EXPECT_EQ(s(actual), s(expected));                                                         \
-    } while (false)
-#define EXPECT_EVENTUALLY(condition)                                                               \
-    do {                                                                                           \
-        (void)QTest::qWaitFor([&] { return bool(condition); }, 10000);                                  \
-        EXPECT_TRUE(condition);                                                                    \
-    } while (false)
 
 namespace {
 
@@ -70,24 +59,6 @@ QString cell(QWidget *dialog, int row, int column)
 QString label(QWidget *dialog, const char *name)
 {
     return child<QLabel>(dialog, name)->text();
-}
-
-// Runs body on the modal dialog once it is open (the caller then blocks in exec()). Delete the
-// timer returned to stop waiting for a dialog that is not to open.
-QTimer *whenDialogOpens(std::function<void(PickerDialog *)> body)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, body] {
-        auto *dialog = qobject_cast<PickerDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        body(dialog);
-    });
-    poll->start();
-    return poll;
 }
 
 // The product list: code and name shown (the name through a display handler), tree code hidden.
@@ -359,13 +330,13 @@ TEST_P(PickerOverQuery, TheLookupButtonStartsFromTheTypedCodeAndFiresOnTheChosen
 
     // The before-search stops it: no dialog, no query opened.
     bool opened = false;
-    QTimer *watch = whenDialogOpens([&](PickerDialog *dialog) {
+    QPointer<QTimer> watch = whenDialogOpens([&](PickerDialog *dialog) {
         opened = true;
         dialog->reject();
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::qWait(30);
-    delete watch;
+    delete watch.data();
     EXPECT_FALSE(opened);
     EXPECT_FALSE(products->query.Active());
     EXPECT_EQ(events, QStringList{u"before"_s});

@@ -8,11 +8,16 @@
 
 #include <components/TADOIBQuery.h>
 #include <components/TButtonFlat.h>
+#include <reportbase/OptionSetsDialog.h>
+#include <vcl/TSpeedButton.h>
+#include <vcl/TStringList.h>
 #include <components/TBtnPesquisa.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TRadioButton.h>
 
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -291,6 +296,53 @@ TEST_F(SelectionLists, AFailingLocationFetchLeavesTheFocusOnListaAndReachesTheHo
     EXPECT_EQ(s(shown.messages.front().focusedAtShow), "rbtListaLocalEntrCli");
     EXPECT_EQ(s(stLocalEntrega), ",7,");
     EXPECT_EQ(s(stCliente), ",000004,");
+}
+
+// Answers the options dialog of the base screen's save or load button with Enter.
+void confirmOptionsDialog()
+{
+    QTimer::singleShot(50, [] {
+        auto *dialog = qobject_cast<OptionSetsDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+}
+
+TEST_F(SelectionLists, SavedOptionsCarryTheClientAndSellerListsOnly)
+{
+    QTemporaryDir dir;
+    screen->SetOptionsFile(dir.filePath(u"OMV07230.opc"_s));
+    stCliente = u",000004,"_s;
+    stVendedor.clear();
+    stLocalEntrega = u",7,"_s;
+    screen->Opcoes().SetValues(u"stVendedor"_s, u",0009,"_s); // from an earlier load
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtSaveOpc, Qt::LeftButton);
+    EXPECT_EQ(screen->Opcoes().IndexOfName(u"stVendedor"_s), -1) << "an empty list removes its line";
+    EXPECT_EQ(s(screen->Opcoes().Values(u"stCliente"_s)), ",000004,");
+    EXPECT_EQ(screen->Opcoes().IndexOfName(u"stLocalEntrega"_s), -1);
+
+    // Load: the lists come back, the delivery group and the locations stay as they were.
+    click(screen->rbtLCliente);
+    ASSERT_TRUE(deliveryGroupEnabled());
+    stCliente = u",000022,"_s;
+    stVendedor = u",0002,"_s;
+    stLocalEntrega = u",8,"_s;
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);
+    EXPECT_EQ(s(stCliente), ",000004,");
+    EXPECT_TRUE(stVendedor.isEmpty());
+    EXPECT_EQ(s(stLocalEntrega), ",8,");
+    EXPECT_TRUE(deliveryGroupEnabled()) << "loading does not recompute the group";
+
+    // A set without "stCliente" empties the client list.
+    stCliente.clear();
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtSaveOpc, Qt::LeftButton);
+    stCliente = u",000027,"_s;
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);
+    EXPECT_TRUE(stCliente.isEmpty());
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include <QSettings>
 #include <QVariantMap>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 struct EnvironmentPrivate
@@ -88,7 +86,7 @@ EnvironmentLoadResult Environment::load(const QString &path)
         !parsePort(values.value(ServerPortKey.toString())))
         return invalid(ServerPortKey);
     for (QStringView key : {ServerConnectTimeoutKey, ServerReadTimeoutKey}) {
-        if (values.contains(key.toString()) && !parseSeconds(values.value(key.toString())))
+        if (values.contains(key.toString()) && !parseMilliseconds(values.value(key.toString())))
             return invalid(key);
     }
 
@@ -183,7 +181,7 @@ int Environment::timeout(QStringView key) const
     const QVariant raw = value(key);
     if (!raw.isValid())
         return 0;
-    const std::optional<int> milliseconds = parseSeconds(raw);
+    const std::optional<int> milliseconds = parseMilliseconds(raw);
     if (!milliseconds)
         throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(key.toString(),
                                                                      raw.toString()));
@@ -245,11 +243,11 @@ std::optional<int> Environment::parsePort(const QVariant &value)
     return port;
 }
 
-std::optional<int> Environment::parseSeconds(const QVariant &value)
+std::optional<int> Environment::parseMilliseconds(const QVariant &value)
 {
     bool ok = false;
-    const double seconds = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > 3600)
+    const int milliseconds = value.toString().trimmed().toInt(&ok);
+    if (!ok || milliseconds < 1 || milliseconds > 3'600'000)
         return std::nullopt;
-    return std::max(1, int(seconds * 1000 + 0.5));
+    return milliseconds;
 }

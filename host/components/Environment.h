@@ -9,8 +9,8 @@
 //   [server]
 //   url=127.0.0.1               application server address (WebURL)
 //   port=8211                   its port, 1 to 65535 (WebPort)
-//   connectTimeout=5            optional: seconds to wait for the server to accept a connection
-//   readTimeout=30              optional: seconds to wait for a remote call's answer
+//   connectTimeoutMs=5000       optional: milliseconds to wait for the server to accept a connection
+//   readTimeoutMs=15000         optional: milliseconds to wait for a remote call's answer
 //   tokenFile=server.token      optional: file holding the token the server asks for (relative
 //                               to the settings file); its text is sent, never shown
 //   [pictures]
@@ -63,8 +63,8 @@ public:
     static constexpr QStringView PerBranchKey = u"environment/perBranch";
     static constexpr QStringView ServerUrlKey = u"server/url";
     static constexpr QStringView ServerPortKey = u"server/port";
-    static constexpr QStringView ServerConnectTimeoutKey = u"server/connectTimeout";
-    static constexpr QStringView ServerReadTimeoutKey = u"server/readTimeout";
+    static constexpr QStringView ServerConnectTimeoutKey = u"server/connectTimeoutMs";
+    static constexpr QStringView ServerReadTimeoutKey = u"server/readTimeoutMs";
     static constexpr QStringView ServerTokenFileKey = u"server/tokenFile";
     static constexpr QStringView ProductPictureKey = u"pictures/product";
     static constexpr QStringView CpfPictureKey = u"pictures/cpf";
@@ -107,8 +107,8 @@ public:
     // The readings of a value, shared by load (which reports a bad one) and the typed values.
     static std::optional<bool> parseBool(const QVariant &value);
     static std::optional<int> parsePort(const QVariant &value);
-    // Seconds (a decimal point allowed), more than 0 and at most one hour, as milliseconds.
-    static std::optional<int> parseSeconds(const QVariant &value);
+    // Milliseconds, a whole number from 1 to 3,600,000 (one hour).
+    static std::optional<int> parseMilliseconds(const QVariant &value);
 
 private:
     Environment();

@@ -10,8 +10,8 @@
 // Remote calls raise on failure either way.
 //
 // At every connect, after the before-connect handler, it reads from the host settings
-// ([server] connectTimeout and readTimeout in seconds, tokenFile): an absent key keeps the
-// default (5 s to connect, 30 s for an answer, no token). An unreadable or empty token file is a
+// ([server] connectTimeoutMs and readTimeoutMs, tokenFile): an absent key gives the default
+// (5000 ms to connect, 15000 ms for an answer, no token). An unreadable or empty token file is a
 // failed connect that names the file.
 #include "components_export.h"
 

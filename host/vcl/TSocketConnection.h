@@ -41,7 +41,9 @@ class OMV_VCL_EXPORT TSocketConnection : public QObject
     Q_OBJECT
 public:
     static constexpr int defaultConnectTimeout = 5000; // milliseconds
-    static constexpr int defaultReadTimeout = 30000;   // milliseconds
+    // A little longer than the server's own limit on a call (10 s by default), so that its error
+    // answer arrives before the client gives up.
+    static constexpr int defaultReadTimeout = 15000; // milliseconds
 
     explicit TSocketConnection(QObject *owner = nullptr);
     ~TSocketConnection() override;

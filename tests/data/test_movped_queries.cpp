@@ -2,6 +2,7 @@
 // demo database built by omv-demo-db, on SQLite and (when a server is given) on PostgreSQL, with
 // the same results on both.
 #include "support/ScratchDatabases.h"
+#include "support/ServerRequirement.h"
 
 #include <data/MovPedQueries.h>
 
@@ -119,7 +120,7 @@ std::unique_ptr<Screen> screenFor(Engine engine)
     auto screen = screenFor(engine);                                                               \
     if (!screen) {                                                                                 \
         if (engine == Engine::Postgres && !demo->postgresSkip.isEmpty())                           \
-            GTEST_SKIP() << demo->postgresSkip.toStdString();                                      \
+            OMV_SKIP_OR_FAIL(demo->postgresSkip);                                                  \
         return;                                                                                    \
     }                                                                                              \
     MovPedQueries &q = screen->queries
@@ -494,7 +495,7 @@ TEST(MovPedData, BothEnginesGiveTheSameRows)
 {
     demo->build();
     if (!demo->postgresSkip.isEmpty())
-        GTEST_SKIP() << demo->postgresSkip.toStdString();
+        OMV_SKIP_OR_FAIL(demo->postgresSkip);
     auto onSqlite = screenFor(Engine::Sqlite);
     auto onPostgres = screenFor(Engine::Postgres);
     ASSERT_TRUE(onSqlite && onPostgres);

@@ -157,7 +157,7 @@ TEST_F(BrokenServer, AnAnswerLaterThanTheReadTimeoutFailsWithoutARepeat)
 {
     // A server that hangs: the settings' time-out (0.3 s) ends the wait, and the call, which
     // reached the server, is not sent again.
-    Environment::current().setValue(Environment::ServerReadTimeoutKey, u"0.3"_s);
+    Environment::current().setValue(Environment::ServerReadTimeoutKey, u"300"_s);
     responder.answer(200, deliveryAnswer());
     responder.delayAnswers(1500);
     EXPECT_EQ(errorOf([&] { link.loadLocalEntrega(clients); }),

@@ -156,21 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvironmentError::Code::InvalidValue,
                       u"Valor inválido para 'environment/perBranch'"_s,
                       u"environment/perBranch"_s},
-        LoadErrorCase{"zero_read_timeout", "[server]\nreadTimeout=0\n",
+        LoadErrorCase{"zero_read_timeout", "[server]\nreadTimeoutMs=0\n",
                       EnvironmentError::Code::InvalidValue,
-                      u"Valor inválido para 'server/readTimeout'"_s, u"server/readTimeout"_s},
-        LoadErrorCase{"word_connect_timeout", "[server]\nconnectTimeout=cinco\n",
+                      u"Valor inválido para 'server/readTimeoutMs'"_s, u"server/readTimeoutMs"_s},
+        LoadErrorCase{"fractional_connect_timeout", "[server]\nconnectTimeoutMs=2.5\n",
                       EnvironmentError::Code::InvalidValue,
-                      u"Valor inválido para 'server/connectTimeout'"_s,
-                      u"server/connectTimeout"_s}),
+                      u"Valor inválido para 'server/connectTimeoutMs'"_s,
+                      u"server/connectTimeoutMs"_s}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });
 
-TEST_F(EnvironmentTest, ServerTimeoutsInSecondsAndTheTokenFileBesideTheSettings)
+TEST_F(EnvironmentTest, ServerTimeoutsAndTheTokenFileBesideTheSettings)
 {
-    ASSERT_TRUE(Environment::load(write(u"omv.ini"_s, "[server]\nconnectTimeout=2.5\n"
-                                                      "readTimeout=40\ntokenFile=server.token\n"))
+    ASSERT_TRUE(Environment::load(write(u"omv.ini"_s, "[server]\nconnectTimeoutMs=2500\n"
+                                                      "readTimeoutMs=40000\n"
+                                                      "tokenFile=server.token\n"))
                     .ok());
     const Environment &env = Environment::current();
     EXPECT_EQ(env.serverConnectTimeout(), 2500);

@@ -4,6 +4,7 @@
 #include "support/ErrorText.h"
 #include "support/TempFiles.h"
 #include "support/ScratchDatabases.h"
+#include "support/ServerRequirement.h"
 
 #include <components/TADOIBQuery.h>
 #include <general/TdtmDBGeral.h>
@@ -192,7 +193,7 @@ TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     TdtmDBGeral module;
     server->password = u"errada-"_s + secret;
     module.Configure(*server);
@@ -207,7 +208,7 @@ TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     // A zone away from the server's, so a missing session setting shows as a shifted day.
     qputenv("TZ", "America/Sao_Paulo");
     tzset();

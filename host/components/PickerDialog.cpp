@@ -239,6 +239,11 @@ void PickerDialog::runSearch()
     updateCount();
 }
 
+void PickerDialog::setSearchPause(int milliseconds)
+{
+    d->pause.setInterval(qMax(0, milliseconds));
+}
+
 void PickerDialog::setInitialSearch(const QString &text, const QString &fieldName)
 {
     QSignalBlocker blockText(d->search);

@@ -45,6 +45,9 @@ public:
     // How many keys of the incoming selection do not exist; -1 while not checked yet.
     qsizetype droppedKeys() const;
 
+    // How long the search waits after a keystroke for the next one (120 ms unless set).
+    void setSearchPause(int milliseconds);
+
     // Starts with a search on one field (by the start of its text) instead of every row.
     void setInitialSearch(const QString &text, const QString &fieldName);
     // Single: the chosen row's values in result-column order; empty when none was chosen.

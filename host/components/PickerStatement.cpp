@@ -100,6 +100,11 @@ QString PickerStatement::count(const PickerSearch &search) const
     return u"SELECT COUNT(*) FROM (\n%1\n) OMV_PICK%2"_s.arg(inner_, condition(search));
 }
 
+QString PickerStatement::steppedCount(const PickerSearch &search) const
+{
+    return u"SELECT 1 FROM (\n%1\n) OMV_PICK%2"_s.arg(inner_, condition(search));
+}
+
 QString PickerStatement::keys(const PickerSearch &search) const
 {
     return u"SELECT %1 FROM (\n%2\n) OMV_PICK%3"_s.arg(keyColumn_, inner_, condition(search));

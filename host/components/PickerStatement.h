@@ -26,6 +26,11 @@ public:
     // The rows of the search, in the statement's order; binds :OMV_LIMIT and :OMV_OFFSET too.
     QString window(const PickerSearch &search) const;
     QString count(const PickerSearch &search) const;
+    // One row holding 1 per row of the search: a count taken step by step, which can stop as
+    // soon as a newer search makes it useless (SQLite cannot cancel a running COUNT).
+    QString steppedCount(const PickerSearch &search) const;
+    // Whether counts are taken step by step on this engine.
+    bool countsByStepping() const { return caseFoldingLike_; }
     // The key column of the rows of the search.
     QString keys(const PickerSearch &search) const;
     // The keys among n candidates bound as :OMV_K0 ... (compared as text).

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int KeysPartSize = 20000;
+constexpr int KeysPartSize = 5000;
 constexpr int KeysInBatch = 500;
 constexpr int MaxCachedPages = 64;
 
@@ -224,18 +224,29 @@ void QueryRowSource::requestCount()
     const int generation = *d->generation;
     const auto latest = d->generation;
     const PickerSearch search = search_;
-    const QString sql = d->statement.count(search);
+    const bool stepping = d->statement.countsByStepping();
+    const QString sql = stepping ? d->statement.steppedCount(search) : d->statement.count(search);
     const QVariantMap values = merged(d->values, d->statement.searchValues(search));
     d->counts.submit([=, this](QSqlDatabase &db, const QString &openError) {
-        if (*latest != generation && !search.text.isEmpty())
-            return; // the count of the whole dataset is worth having whatever the search
+        // The count of the whole dataset is worth having whatever the search; a search's count
+        // stops as soon as a newer search makes it stale.
+        const auto stale = [&] { return *latest != generation && !search.text.isEmpty(); };
+        if (stale())
+            return;
         qint64 count = -1;
         QString error = openError;
         if (error.isEmpty()) {
             QSqlQuery query(db);
             error = run(query, sql, values);
-            if (error.isEmpty() && query.next())
+            if (error.isEmpty() && stepping) {
+                count = 0;
+                while (query.next()) {
+                    if ((++count & 0xFFF) == 0 && stale())
+                        return;
+                }
+            } else if (error.isEmpty() && query.next()) {
                 count = query.value(0).toLongLong();
+            }
         }
         QMetaObject::invokeMethod(
             this,

@@ -1,6 +1,7 @@
 #include "SqlWorker.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,15 @@ struct SqlWorker::Private
         db.setUserName(params.userName);
         db.setPassword(params.password);
         db.setConnectOptions(params.connectOptions);
-        if (!db.open()) {
+        if (db.open()) {
+            if (params.driver == u"QSQLITE"_s) {
+                // Long scans in index order read pages all over the file: map it, and keep more
+                // of it cached than SQLite's default 2 MB.
+                QSqlQuery pragma(db);
+                pragma.exec(u"PRAGMA mmap_size = 268435456"_s);
+                pragma.exec(u"PRAGMA cache_size = -65536"_s);
+            }
+        } else {
             openError = db.lastError().text().trimmed();
             if (!params.password.isEmpty())
                 openError.replace(params.password, u"***"_s);

@@ -179,4 +179,36 @@ TEST_F(Lookups, ClientPickerShowsEachRegistrationNumberWithItsOwnMask)
                                   u"18.938.195/0001-80"_s}));
 }
 
+TEST_F(Lookups, DeliveryLocationsOfTheListedClientsComeFromTheServerAndArePicked)
+{
+    // Client 000004 (a person: CPF 126.869.184-46) and its delivery locations.
+    Cli_omv07230::stCliente = u",000004,"_s;
+    QTest::mouseClick(screen->rbtLCliente, Qt::LeftButton);
+    QTest::mouseClick(screen->rbtListaLocalEntrCli, Qt::LeftButton);
+    ASSERT_TRUE(screen->btpLocalEntrega->isEnabled());
+    QStringList columns;
+    QString number;
+    QString firstKey;
+    int rows = 0;
+    whenDialogOpens([&](PickerDialog *dialog) {
+        EXPECT_EQ(s(dialog->windowTitle()), "Local de Entrega");
+        auto *grid = dialog->findChild<QTableView *>(u"grdLista"_s);
+        rows = grid->model()->rowCount();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            columns.append(grid->model()->headerData(c, Qt::Horizontal).toString());
+        number = cell(dialog, 0, 2);
+        firstKey = cell(dialog, 0, 0);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(screen->btpLocalEntrega, Qt::LeftButton);
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(columns, (QStringList{u"Código"_s, u"Descrição"_s, u"Inscrição"_s,
+                                    u"Nome Fantasia"_s}))
+        << "IDMARCADO is never shown";
+    EXPECT_EQ(s(number), "126.869.184-46");
+    EXPECT_EQ(s(Cli_omv07230::stLocalEntrega), s(u","_s + firstKey + u","_s));
+}
+
 } // namespace

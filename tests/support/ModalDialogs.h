@@ -26,7 +26,7 @@
 // once it has fired) to stop waiting for a dialog that is not to open.
 inline QPointer<QTimer> whenDialogOpens(std::function<void(PickerDialog *)> body)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(QCoreApplication::instance()); // never outlives the application
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, body] {
         auto *dialog = qobject_cast<PickerDialog *>(QApplication::activeModalWidget());

@@ -30,6 +30,12 @@ void MarkedKeys::clear()
     holes_ = 0;
 }
 
+void MarkedKeys::reserve(qsizetype count)
+{
+    position_.reserve(count);
+    order_.reserve(count);
+}
+
 QStringList MarkedKeys::keys() const
 {
     if (holes_ == 0)

@@ -18,6 +18,8 @@ public:
     // True when the key was marked.
     bool remove(const QString &key);
     void clear();
+    // Room for that many keys in all, so marking a million does not rehash on the way.
+    void reserve(qsizetype count);
     // The marked keys in the order they were first marked.
     QStringList keys() const;
 

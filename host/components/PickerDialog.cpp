@@ -334,6 +334,8 @@ void PickerDialog::markAll(bool mark)
         updateCount();
         return;
     }
+    if (mark && d->source->countKnown())
+        d->marks.reserve(d->marks.size() + d->source->rowCount());
     workStarted();
     d->source->collectKeys(search, [this, mark](const QStringList &keys, bool last) {
         for (const QString &key : keys) {

@@ -283,4 +283,5 @@ void TfrmMovPed::bindEvents()
     depAte->OnExit = [this](TObject *s) { depAteExit(s); };
     depEntregaDe->OnExit = [this](TObject *s) { depEntregaDeExit(s); };
     depEntregaAte->OnExit = [this](TObject *s) { depEntregaAteExit(s); };
+    bindLookupEvents();
 }

@@ -12,6 +12,7 @@
 #include "data/MovPedServerLink.h"
 
 #include <reportbase/TfrmDadosBkgRel.h>
+#include <vcl/VclTypes.h>
 
 #include <memory>
 
@@ -76,8 +77,36 @@ public:
     void sbtSalvarComoClick(TObject *sender) override;
     void sbtReportEditClick(TObject *sender) override;
 
-    // Selection lists (lookups/)
+    // Selection lists (lookups/selection_lists.cpp)
     void habilitaLocalEntrega(bool enable);
+    void rbtTClienteClick(TObject *sender);
+    void rbtLClienteClick(TObject *sender);
+    void rbtLClienteKeyDown(TObject *sender, quint16 &key, TShiftState shift);
+    void sbtClienteClick(TObject *sender);
+    void rbtTVendedorClick(TObject *sender);
+    void rbtLVendedorClick(TObject *sender);
+    void rbtLVendedorKeyDown(TObject *sender, quint16 &key, TShiftState shift);
+    void sbtVendedorClick(TObject *sender);
+    void rbtTLocalEntrCliClick(TObject *sender);
+    void rbtListaLocalEntrCliClick(TObject *sender);
+    void rbtListaLocalEntrCliKeyDown(TObject *sender, quint16 &key, TShiftState shift);
+    void btpLocalEntregaClick(TObject *sender);
+    void grbLocalDeEntregaEnter(TObject *sender);
+
+    // Saved options (lookups/saved_options.cpp)
+    void sbtSaveOpcClick(TObject *sender) override;
+    void sbtLoadOpcClick(TObject *sender) override;
+
+    // Branch and product lookups (lookups/branch_product_lookups.cpp)
+    void btnFilialAfterPesq(TObject *sender);
+    void btnPesqProdIniBeforePesq(TObject *sender, bool &cancel);
+    void btnPesqProdFimBeforePesq(TObject *sender, bool &cancel);
+    void btnPesqProdIniAfterPesq(TObject *sender);
+    void btnPesqProdFimAfterPesq(TObject *sender);
+    void qryProdutoBeforeOpen(TDataSet *dataSet);
+    void qryProduto1CDARVPRODGetText(TField *sender, QString &text, bool displayText);
+    void qryCliente1NRINSJURCLIEGetText(TField *sender, QString &text, bool displayText);
+    void cdsLocalEntregaNRINSJURCLIEGetText(TField *sender, QString &text, bool displayText);
 
     // Branch panel
     TPanel *panFilial = nullptr;
@@ -138,6 +167,10 @@ public:
 private:
     void buildDefinition();
     void bindEvents();
+    void bindLookupEvents();
+    // The product search of a lookup: the parameters of paramBranch from the server, then the
+    // statement for the screen's branch.
+    void prepareProductSearch(const QString &paramBranch);
     // The gate's first step: the exit handler of the focused filter field, if any.
     void commitFocusedField();
     // The gate of print, preview and save-as, up to the base handler.

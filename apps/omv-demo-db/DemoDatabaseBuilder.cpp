@@ -178,9 +178,9 @@ QString DemoDatabaseBuilder::targetDescription() const
 DemoCounts DemoDatabaseBuilder::build(const ProgressLine &progress)
 {
     QString error;
-    const auto scale = DemoScale::forCounts(m_options.orders, m_options.products,
-                                            DemoDataGenerator::productCategories(), &error);
-    if (!scale)
+    auto scale = DemoScale::forCounts(m_options.orders, m_options.products,
+                                      DemoDataGenerator::productCategories(), &error);
+    if (!scale || (m_options.clients != 0 && !scale->setClients(m_options.clients, &error)))
         throw DemoBuildError(error);
     return m_options.engine == DemoEngine::Sqlite ? buildSqlite(*scale, progress)
                                                   : buildPostgres(*scale, progress);

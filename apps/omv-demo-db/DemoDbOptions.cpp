@@ -27,6 +27,7 @@ QString DemoDbCommandLine::usage()
            u"Opções:\n"
            u"  --orders N          pedidos a gerar (padrão 10000)\n"
            u"  --products N        linhas de PRODUTO, grupos da árvore incluídos (padrão 2000)\n"
+           u"  --clients N         clientes a gerar (padrão: conforme os pedidos)\n"
            u"  --seed S            semente dos dados (padrão 1)\n"
            u"  --replace           substitui um banco de demonstração existente (arquivo ou\n"
            u"                      tabelas); outro arquivo não é substituído\n"
@@ -89,7 +90,8 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             continue;
         }
         if (name != u"--sqlite" && name != u"--pg" && name != u"--password-file" &&
-            name != u"--orders" && name != u"--products" && name != u"--seed")
+            name != u"--orders" && name != u"--products" && name != u"--clients" &&
+            name != u"--seed")
             return failure(u"opção desconhecida: %1"_s.arg(name));
         if (!takeValue())
             return failure(u"a opção %1 precisa de um valor"_s.arg(name));
@@ -107,6 +109,9 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
         } else if (name == u"--orders") {
             if (!number(&options.orders))
                 return failure(u"--orders precisa de um número inteiro: %1"_s.arg(value));
+        } else if (name == u"--clients") {
+            if (!number(&options.clients))
+                return failure(u"--clients precisa de um número inteiro: %1"_s.arg(value));
         } else if (name == u"--products") {
             if (!number(&options.products))
                 return failure(u"--products precisa de um número inteiro: %1"_s.arg(value));

@@ -14,6 +14,7 @@ struct DemoDbOptions
     QString passwordFile; // --password-file F; otherwise OMV_DB_PASSWORD
     qint64 orders = 10'000;
     qint64 products = 2'000;
+    qint64 clients = 0; // --clients N; 0: as many as the orders call for
     quint64 seed = 1;
     bool replace = false; // overwrite an existing database
     bool quiet = false;   // no progress lines

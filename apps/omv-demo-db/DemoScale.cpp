@@ -63,3 +63,13 @@ std::optional<DemoScale> DemoScale::forCounts(qint64 orders, qint64 products, in
     scale.leafProducts = leavesFor(perCategory);
     return scale;
 }
+
+bool DemoScale::setClients(qint64 count, QString *error)
+{
+    if (count < 1 || count > maxClients) {
+        *error = u"--clients deve estar entre 1 e %1"_s.arg(maxClients);
+        return false;
+    }
+    clients = count;
+    return true;
+}

@@ -25,6 +25,7 @@ struct DemoScale
     static QDate lastDay();
 
     static constexpr qint64 maxOrders = 20'000'000;
+    static constexpr qint64 maxClients = 10'000'000;
     static constexpr int maxGroupsPerCategory = 99; // two digits at level 2
     static constexpr int maxLeavesPerGroup = 999;   // three digits at level 3
     static qint64 minProducts(int categories);
@@ -33,4 +34,7 @@ struct DemoScale
     // The scale for these counts, or a message saying which count is out of range.
     static std::optional<DemoScale> forCounts(qint64 orders, qint64 products, int categories,
                                               QString *error);
+    // Sets the clients instead of deriving them from the orders (--clients); false, with the
+    // message, when out of range.
+    bool setClients(qint64 count, QString *error);
 };

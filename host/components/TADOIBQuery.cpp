@@ -181,12 +181,32 @@ TParam *TADOIBQuery::ParamByName(const QString &name) const
     throw EDatabaseError(u"%1: parâmetro '%2' não encontrado."_s.arg(dataSetName(), name));
 }
 
-TADOConnection &TADOIBQuery::runningConnection() const
+TADOConnection *TADOIBQuery::Connection() const
 {
     if (d->adoConnection)
-        return *d->adoConnection;
+        return d->adoConnection;
     if (d->database && d->database->Connection())
-        return *d->database->Connection();
+        return d->database->Connection();
+    return nullptr;
+}
+
+QVariantMap TADOIBQuery::boundValues() const
+{
+    QVariantMap values;
+    for (const QString &name : TParams::placeholderNames(statement())) {
+        const TParam *param = d->params.FindParam(name);
+        if (!param)
+            throw EDatabaseError(
+                u"%1: o parâmetro '%2' da consulta não foi declarado."_s.arg(dataSetName(), name));
+        values.insert(name, param->boundValue());
+    }
+    return values;
+}
+
+TADOConnection &TADOIBQuery::runningConnection() const
+{
+    if (TADOConnection *connection = Connection())
+        return *connection;
     throw EDatabaseError(
         u"%1: a consulta não tem conexão com o banco de dados."_s.arg(dataSetName()));
 }

@@ -63,6 +63,11 @@ public:
     // The query's own cursor is left as it is.
     bool LookupKey(const QString &fieldName, const QVariant &value) override;
 
+    // The connection the query runs over (ADOConnection, else DataBase's), or null.
+    TADOConnection *Connection() const;
+    // The values the statement's placeholders are bound to, by name, as an open binds them.
+    QVariantMap boundValues() const;
+
     TADOConnection *ADOConnection() const;
     void SetADOConnection(TADOConnection *connection);
     TDatabase *DataBase() const;

@@ -1,6 +1,7 @@
 #include "TBtnPesquisa.h"
 
 #include "EmptyString.h"
+#include "PickerDialog.h"
 
 #include <vcl/EventBinding.h>
 #include <vcl/Exceptions.h>
@@ -72,23 +73,47 @@ bool TBtnPesquisa::choose()
         return false;
     }
     dataSet->First();
+    if (!chooser_)
+        return lookupDialog();
     if (pesqChave_ && campo_ && !EmptyString(campo_->Text())) {
-        const QString keyField = !campoChave_.isEmpty()         ? campoChave_
-                                 : dataSet->FieldCount() > 0 ? dataSet->Fields(0)->FieldName()
-                                                             : QString();
+        const QString keyField = keyFieldName();
         if (!keyField.isEmpty() && !dataSet->Locate(keyField, campo_->Text()))
             dataSet->First();
     }
-    const bool picked = chooser_ ? chooser_(*this) : defaultChooser();
+    const bool picked = chooser_(*this);
     // A chooser that closed or emptied the dataset chose nothing the after-search could read.
     return picked && dataSet->Active() && !dataSet->IsEmpty();
 }
 
-bool TBtnPesquisa::defaultChooser()
+QString TBtnPesquisa::keyFieldName() const
 {
-    Application()->ShowMessage(
-        TMsgKind::Information,
-        u"A janela de pesquisa%1 ainda não está disponível."_s.arg(
-            titulo_.isEmpty() ? QString() : u" de %1"_s.arg(titulo_)));
-    return false;
+    const TDataSet *dataSet = DataSet();
+    if (!campoChave_.isEmpty())
+        return campoChave_;
+    return dataSet && dataSet->FieldCount() > 0 ? dataSet->Fields(0)->FieldName() : QString();
+}
+
+bool TBtnPesquisa::lookupDialog()
+{
+    TDataSet &dataSet = *DataSet();
+    TField *key = dataSet.FieldByName(keyFieldName());
+    PickerDialog dialog(dataSet, *key, titulo_, PickerDialog::Mode::Single, window());
+    if (pesqChave_ && campo_ && !EmptyString(campo_->Text()))
+        dialog.setInitialSearch(campo_->Text(), key->FieldName());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QVariantList row = dialog.chosenRow();
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *field = dataSet.Fields(i);
+        const int column = dataSet.resultColumnOf(field);
+        if (column < 0 || column >= row.size())
+            continue;
+        names.append(field->FieldName());
+        values.append(row.at(column));
+    }
+    if (names.isEmpty())
+        return false;
+    return dataSet.Locate(names.join(u';'), names.size() == 1 ? values.first() : QVariant(values));
 }

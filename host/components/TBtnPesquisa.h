@@ -7,11 +7,15 @@
 // dataset on the chosen record. The button writes nothing into its field: OnAfterPesq does.
 // Every failure reaches the application's default handler; none leaves the click.
 //
-// PesqChave: the list opens on the record whose key (CampoChave, else the dataset's first field)
-// equals the field's current Text; on the first record when there is none or the field is empty.
+// The chooser is the lookup dialog (PickerDialog, single choice) unless one is installed with
+// SetChooser. The dialog shows the first screenful at once and searches in the database; the row
+// chosen there is found in the dataset by the values of all its fields, so the after-search reads
+// that very row.
 //
-// The lookup dialog itself is not built yet: the default chooser tells the user so and picks
-// nothing. Tests and the dialog install their own with SetChooser.
+// PesqChave: with a field that holds a code, the search starts on the key column (CampoChave,
+// else the dataset's first field) by the start of the typed code, so the list opens on that code
+// and its neighbours; the user may change the search as usual. An installed chooser instead gets
+// the dataset on the record whose key equals the field's Text (the first record when none does).
 #include "components_export.h"
 
 #include <vcl/TDataSource.h>
@@ -66,7 +70,8 @@ public:
 private:
     // Opens, checks and positions the dataset and asks the chooser; true when a record was chosen.
     bool choose();
-    bool defaultChooser();
+    bool lookupDialog();
+    QString keyFieldName() const;
 
     QPointer<TEdit> campo_;
     QString titulo_;

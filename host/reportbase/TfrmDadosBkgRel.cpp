@@ -239,15 +239,4 @@ void TfrmDadosBkgRel::sbtReportEditClick(TObject *)
     notAvailable(u"A edição de relatórios ainda não está disponível nesta versão."_s);
 }
 
-void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)
-{
-    notAvailable(u"A gravação de opções ainda não está disponível nesta versão."_s);
-}
-
-void TfrmDadosBkgRel::sbtLoadOpcClick(TObject *)
-{
-    notAvailable(u"A recuperação de opções ainda não está disponível nesta versão."_s);
-    // Nothing was restored: stop the override before it takes the list for restored ones
-    // (it would empty the lists the user picked).
-    Abort();
-}
+// sbtSaveOpcClick and sbtLoadOpcClick: TfrmDadosBkgRel_options.cpp

@@ -10,6 +10,7 @@
 #include <vcl/TForm.h>
 #include <vcl/VclTypes.h>
 
+#include <QDate>
 #include <memory>
 
 class QMenu;
@@ -44,6 +45,19 @@ public:
     TStringList &Opcoes();
     const TStringList &Opcoes() const;
 
+    // Saved options (TfrmDadosBkgRel_options.cpp): named sets of the filter controls' state and
+    // the Opcoes() lines, in the file of this user and screen (SavedOptions.h). The save and load
+    // buttons ask for the set in a small dialog; these do the work without asking. Each returns
+    // false after telling the user why (a damaged file, a set that is not there), leaving the
+    // screen as it was. A restore runs no radio click handler (FilterControlsState.h).
+    QString OptionsFile() const;
+    // Empty: the default file for the screen code of lblCodTela.
+    void SetOptionsFile(const QString &path);
+    bool SaveOptionSet(const QString &name, bool makeDefault, bool relativeDates,
+                       QDate today = QDate::currentDate());
+    // An empty name restores the default set (or the only one).
+    bool LoadOptionSet(const QString &name, QDate today = QDate::currentDate());
+
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);
     virtual void FormActivate(TObject *sender);
@@ -51,9 +65,9 @@ public:
     virtual void FormClose(TObject *sender, TCloseAction &action);
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
-    // sbtLoadOpcClick, whose override calls the base FIRST. The report actions and the options
-    // storage are not built yet: each says so to the user; the load also aborts (silently), so
-    // that an override does not read an options list that was never restored.
+    // sbtLoadOpcClick, whose override calls the base FIRST. The report actions are not built yet:
+    // each says so to the user. The options load aborts (silently) when nothing was restored
+    // (cancelled, no sets, a damaged file), so an override does not read a list never restored.
     virtual void sbtPrintClick(TObject *sender);
     virtual void sbtPreviewClick(TObject *sender);
     virtual void sbtSalvarComoClick(TObject *sender);
@@ -92,4 +106,5 @@ private:
     void buildComponents();
 
     std::unique_ptr<TfrmDadosBkgRelPrivate> d;
+    QString optionsFile_;
 };

@@ -28,6 +28,9 @@ public:
 
     // Closes the connection first when it is open.
     void SetParams(const TConnectionParams &params);
+    // Where it connects, password included: for a worker thread's connection of its own to the
+    // same database (a Qt SQL connection serves only the thread that made it). Never shown.
+    const TConnectionParams &Params() const;
     QString Driver() const;
     QString Description() const;
     QString ConnectionName() const;

@@ -21,6 +21,7 @@ struct TDataSet::Private
     bool eof = true;
     int current = 0;
     int pageSize = 100;
+    const QVariantList *shownRow = nullptr; // displayTextOf: values read as the current row
 
     const QList<TField *> &fields() const { return declared.isEmpty() ? made : declared; }
 };
@@ -237,6 +238,8 @@ void TDataSet::removeField(TField *field)
 
 QVariant TDataSet::currentValue(int column) const
 {
+    if (d->shownRow)
+        return column >= 0 && column < d->shownRow->size() ? d->shownRow->at(column) : QVariant();
     if (!d->active || d->current >= d->rows.size())
         return {};
     const QVariantList &row = d->rows.at(d->current);
@@ -389,9 +392,27 @@ TField *TDataSet::FieldByName(const QString &fieldName) const
 bool TDataSet::Locate(const QString &fieldName, const QVariant &value, TLocateOptions options)
 {
     checkActive();
-    const TField *field = FieldByName(fieldName);
+    QList<const TField *> fields;
+    QVariantList wanted;
+    if (fieldName.contains(u';')) {
+        const QStringList names = fieldName.split(u';');
+        wanted = value.toList();
+        if (wanted.size() != names.size())
+            throw EDatabaseError(u"%1: Locate com %2 campos e %3 valores."_s.arg(dataSetName())
+                                     .arg(names.size())
+                                     .arg(wanted.size()));
+        for (const QString &name : names)
+            fields.append(FieldByName(name.trimmed()));
+    } else {
+        fields.append(FieldByName(fieldName));
+        wanted.append(value);
+    }
     for (int row = 0; ensureRow(row); ++row) {
-        if (valuesMatch(d->rows.at(row).value(field->column_), value, options)) {
+        const QVariantList &values = d->rows.at(row);
+        bool all = true;
+        for (qsizetype i = 0; all && i < fields.size(); ++i)
+            all = valuesMatch(values.value(fields.at(i)->column_), wanted.at(i), options);
+        if (all) {
             d->current = row;
             d->bof = d->eof = false;
             emit recordMoved();
@@ -443,6 +464,30 @@ QString TDataSet::displayTextAt(int row, TField *field)
     const int saved = std::exchange(d->current, row);
     const QString text = field->DisplayText();
     d->current = saved;
+    return text;
+}
+
+QVariantList TDataSet::rowValues(int row) const
+{
+    if (!d->active || row < 0 || row >= d->rows.size())
+        return {};
+    return d->rows.at(row);
+}
+
+int TDataSet::resultColumnOf(const TField *field) const
+{
+    return field && field->dataSet_ == this ? field->column_ : -1;
+}
+
+QString TDataSet::displayTextOf(const QVariantList &values, TField *field)
+{
+    if (!d->active || !field)
+        return {};
+    // As displayTextAt: the handlers read the dataset's own fields, so the values stand in for the
+    // current row while they run; DisplayText runs the handler through the event guard.
+    const QVariantList *saved = std::exchange(d->shownRow, &values);
+    const QString text = field->DisplayText();
+    d->shownRow = saved;
     return text;
 }
 

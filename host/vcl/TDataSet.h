@@ -70,6 +70,7 @@ public:
 
     // Moves to the first row whose field holds value (text compared as text, numbers by value),
     // reading on only as far as needed. False, and the cursor unmoved, when no row matches.
+    // Several fields are named joined by ';', with value a QVariantList of one value each.
     bool Locate(const QString &fieldName, const QVariant &value, TLocateOptions options = 0);
     // Whether a row holds value in the field, asked the cheapest way the dataset has; the cursor
     // does not move. This base opens the dataset if needed and scans it; a query asks its database.
@@ -82,6 +83,13 @@ public:
     int FetchMore();
     QVariant valueAt(int row, const TField *field) const;
     QString displayTextAt(int row, TField *field);
+    // A read row's values in the order of the open result's columns (empty when out of range), the
+    // column a field is bound to (-1 when unbound), and a field's display text for values of a
+    // row that was read elsewhere (a window of the same statement, in the same column order):
+    // the display handlers see those values as the current row while they run.
+    QVariantList rowValues(int row) const;
+    int resultColumnOf(const TField *field) const;
+    QString displayTextOf(const QVariantList &values, TField *field);
     // Rows read per page; 100 unless set.
     int PageSize() const;
     void SetPageSize(int rows);

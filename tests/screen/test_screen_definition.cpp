@@ -170,6 +170,8 @@ TEST_F(ScreenDefinition, FocusStartsInTheBranchCodeAndTabFollowsTheBoxes)
 
 TEST_F(ScreenDefinition, TabReachesTheDeliveryBoxOnceEnabled)
 {
+    // Entering the box switches it off again while no client list is in force.
+    Cli_omv07230::stCliente = u",000004,"_s;
     screen->habilitaLocalEntrega(true);
     screen->rbtTCliente->SetFocus();
     QTest::keyClick(screen->rbtTCliente, Qt::Key_Tab);

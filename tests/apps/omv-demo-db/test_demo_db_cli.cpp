@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {u"--sqlite"_s, u"{db}"_s, u"--products"_s, u"900000"_s},
                     1,
                     u"--products deve estar entre 27 e 891009"},
+        RefusalCase{"ClientsNotANumber",
+                    {u"--sqlite"_s, u"{db}"_s, u"--clients"_s, u"um milhão"_s},
+                    2,
+                    u"--clients precisa de um número inteiro: um milhão"},
+        RefusalCase{"ClientsNegative",
+                    {u"--sqlite"_s, u"{db}"_s, u"--clients"_s, u"-5"_s},
+                    1,
+                    u"--clients deve estar entre 1 e"},
         RefusalCase{"SeedNegative",
                     {u"--sqlite"_s, u"{db}"_s, u"--seed"_s, u"-3"_s},
                     2,
@@ -267,6 +275,20 @@ TEST(DemoDbCommandLine, ZeroOrdersBuildsTheMasterDataOnly)
     EXPECT_EQ(demodb::scalar(db.db(), u"SELECT COUNT(*) FROM PRODUTO WHERE CDNVPRODUTO = '3'"_s)
                   .toLongLong(),
               9);
+}
+
+TEST(DemoDbCommandLine, ClientsCanBeAskedForApartFromTheOrders)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"demo.db"_s);
+    const auto result = runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"20"_s, u"--products"_s,
+                                    u"27"_s, u"--clients"_s, u"1500"_s});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    demodb::Connection db(file);
+    EXPECT_EQ(demodb::scalar(db.db(), u"SELECT COUNT(*) FROM CLIENTE"_s).toLongLong(), 1500);
+    EXPECT_EQ(demodb::scalar(db.db(), u"SELECT COUNT(DISTINCT NRINSJURCLIE) FROM CLIENTE"_s)
+                  .toLongLong(),
+              1500);
 }
 
 } // namespace

@@ -208,17 +208,6 @@ TEST_F(BtnPesquisaTest, WithoutADatasetTheUserIsTold)
     EXPECT_EQ(s(recorder.lastText()), "O botão de pesquisa 'btnFilial' não tem um conjunto de dados.");
 }
 
-TEST_F(BtnPesquisaTest, TheDefaultChooserSaysTheDialogIsNotThereYet)
-{
-    button->SetChooser({});
-    button->Click();
-    EXPECT_EQ(events, (std::vector<std::string>{"before(closed)"}));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].kind, TMsgKind::Information);
-    EXPECT_EQ(s(recorder.messages[0].text),
-              "A janela de pesquisa de Filial ainda não está disponível.");
-}
-
 TEST(TButtonFlat, IsAFlatButtonThatTakesNoFocus)
 {
     TButtonFlat flat;

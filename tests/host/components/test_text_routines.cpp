@@ -2,6 +2,7 @@
 // cleared masks), Ajusta (stored form of a code), Replicate and PictPess.
 #include <components/Ajusta.h>
 #include <components/EmptyString.h>
+#include <components/Environment.h>
 #include <components/PictPess.h>
 #include <components/Replicate.h>
 
@@ -144,6 +145,19 @@ TEST(PictPess, MaskFollowsThePersonType)
     EXPECT_EQ(s(FormatMaskText(PictPess(u"F"_s), u"12345678901"_s)), "123.456.789-01");
     EXPECT_EQ(s(FormatMaskText(PictPess(u"J"_s), u"12345678000199"_s)), "12.345.678/0001-99");
     EXPECT_EQ(s(FormatMaskText(PictPess(u"?"_s), u"12345"_s)), "12345");
+}
+
+TEST(PictPess, TheSettingsPicturesComeFirst)
+{
+    Environment &env = Environment::current();
+    const QVariant cpf = env.value(Environment::CpfPictureKey);
+    const QVariant cnpj = env.value(Environment::CnpjPictureKey);
+    env.setValue(Environment::CpfPictureKey, u"000000000-00;0;_"_s);
+    env.setValue(Environment::CnpjPictureKey, QString());
+    EXPECT_EQ(s(PictPess(u"f"_s)), "000000000-00;0;_");
+    EXPECT_EQ(s(PictPess(u"J"_s)), "00.000.000/0000-00;0;_") << "no CNPJ picture set";
+    env.setValue(Environment::CpfPictureKey, cpf);
+    env.setValue(Environment::CnpjPictureKey, cnpj);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -258,11 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"saveAs", &TfrmDadosBkgRel::sbtSalvarComo,
                    u"A gravação de relatórios em arquivo ainda não está disponível nesta versão."_s},
         ActionCase{"reportEdit", &TfrmDadosBkgRel::sbtReportEdit,
-                   u"A edição de relatórios ainda não está disponível nesta versão."_s},
-        ActionCase{"saveOptions", &TfrmDadosBkgRel::sbtSaveOpc,
-                   u"A gravação de opções ainda não está disponível nesta versão."_s},
-        ActionCase{"loadOptions", &TfrmDadosBkgRel::sbtLoadOpc,
-                   u"A recuperação de opções ainda não está disponível nesta versão."_s}),
+                   u"A edição de relatórios ainda não está disponível nesta versão."_s}),
     [](const ::testing::TestParamInfo<ActionCase> &info) { return std::string(info.param.label); });
 
 TEST_F(DerivedScreenTest, BindingsReachTheOverrides)
@@ -282,6 +279,8 @@ TEST_F(DerivedScreenTest, BindingsReachTheOverrides)
 
 TEST_F(DerivedScreenTest, UnrestoredOptionsStopTheLoadOverride)
 {
+    QTemporaryDir dir;
+    screen->SetOptionsFile(dir.filePath(u"nenhum.opc"_s)); // no saved sets
     screen->Opcoes().SetValues(u"stCliente"_s, u",C1,"_s);
     recorder.clear();
     QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);

@@ -1,0 +1,213 @@
+// The client list picker over a database of many clients (./omv bench picker builds one of
+// 1,000,000): time until the first screenful shows, searches by the start of the name and
+// anywhere in it (with the longest the user-interface thread went without serving its events),
+// and marking every client then confirming. Figures, not assertions: the median of the runs.
+// OMV_BENCH_CLIENTS_DB names the SQLite file.
+#include <components/PesquisaLista.h>
+#include <components/PickerDialog.h>
+#include <components/PictPess.h>
+#include <components/SelectionListString.h>
+#include <components/TADOIBQuery.h>
+#include <components/TADOIBStringField.h>
+#include <vcl/EditMask.h>
+#include <vcl/TADOConnection.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The client query of the screen, with its fields and the registration-number display handler.
+struct ClientQuery
+{
+    explicit ClientQuery(const QString &file)
+    {
+        TConnectionParams params;
+        params.databaseName = file;
+        connection.SetParams(params);
+        query.SetADOConnection(&connection);
+        query.SQL().SetLines({u"SELECT"_s, u"   CDCLIENTE,  "_s, u"   IDTPIJURCLIE,"_s,
+                              u"   NRINSJURCLIE,"_s, u"   NMFANTCLIE"_s, u"FROM"_s,
+                              u"   CLIENTE"_s, u"ORDER BY"_s, u"   NRINSJURCLIE"_s});
+        code = field(u"CDCLIENTE"_s, {}, false);
+        type = field(u"IDTPIJURCLIE"_s, {}, false);
+        number = field(u"NRINSJURCLIE"_s, u"Nr. Inscrição"_s, true);
+        name = field(u"NMFANTCLIE"_s, u"Nome"_s, true);
+        number->OnGetText = [this](TField *, QString &text, bool) {
+            text = FormatMaskText(PictPess(type->AsString()), number->AsString());
+        };
+    }
+    TADOIBStringField *field(const QString &n, const QString &label, bool visible)
+    {
+        auto *f = new TADOIBStringField(&query);
+        f->SetFieldName(n);
+        f->SetDisplayLabel(label);
+        f->SetVisible(visible);
+        f->SetDataSet(&query);
+        return f;
+    }
+
+    TADOConnection connection;
+    TADOIBQuery query;
+    TADOIBStringField *code, *type, *number, *name;
+};
+
+// The longest gap between two ticks of a 2 ms timer while it runs: how long the user-interface
+// thread went without serving its events.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            maxGap = std::max(maxGap, clock.restart());
+        });
+        clock.start();
+        timer.start();
+    }
+    qint64 maxGap = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QString cell(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString file = qEnvironmentVariable("OMV_BENCH_CLIENTS_DB");
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "bench_picker: OMV_BENCH_CLIENTS_DB is not set\n");
+        return 2;
+    }
+    ClientQuery clients(file);
+    constexpr int runs = 7;
+
+    // First screenful: open the query, build and show the dialog, paint the first rows.
+    std::vector<double> first;
+    for (int run = 0; run < runs; ++run) {
+        clients.query.Close();
+        QElapsedTimer t;
+        t.start();
+        clients.query.Open();
+        PickerDialog dialog(clients.query, *clients.code, u"Cliente"_s,
+                            PickerDialog::Mode::Multiple);
+        dialog.show();
+        auto *grid = dialog.findChild<QTableView *>(u"grdLista"_s);
+        QApplication::processEvents();
+        const bool shown = !cell(grid, 0, 0).isEmpty() && cell(grid, 0, 0) != u"…"_s;
+        first.push_back(t.nsecsElapsed() / 1e6);
+        if (!shown)
+            std::fprintf(stderr, "bench_picker: the first screenful did not show\n");
+    }
+    std::printf("first screenful: %.1f ms (median of %d)\n", median(first), runs);
+    std::vector<double> open;
+    for (int run = 0; run < runs; ++run) {
+        clients.query.Close();
+        QElapsedTimer t;
+        t.start();
+        clients.query.Open(); // its first page: the same 100 rows as the LIMIT query
+        open.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("of which opening the query (first 100 rows): %.1f ms (median of %d)\n",
+                median(open), runs);
+
+    clients.query.Close();
+    clients.query.Open();
+    PickerDialog dialog(clients.query, *clients.code, u"Cliente"_s, PickerDialog::Mode::Multiple);
+    dialog.setSearchPause(0);
+    dialog.show();
+    auto *grid = dialog.findChild<QTableView *>(u"grdLista"_s);
+    auto *search = dialog.findChild<QLineEdit *>(u"edtPesquisa"_s);
+    auto *mode = dialog.findChild<QComboBox *>(u"cbbModo"_s);
+    auto *column = dialog.findChild<QComboBox *>(u"cbbColuna"_s);
+    column->setCurrentIndex(column->findData(u"NMFANTCLIE"_s));
+
+    const auto timeSearch = [&](const char *label, int modeIndex, const QStringList &texts) {
+        mode->setCurrentIndex(modeIndex);
+        std::vector<double> times;
+        qint64 worstGap = 0;
+        for (const QString &text : texts) {
+            search->clear();
+            waitFor([&] { return !dialog.isBusy(); });
+            QApplication::processEvents();
+            Heartbeat beat;
+            QElapsedTimer t;
+            t.start();
+            search->setText(text);
+            const bool found = waitFor([&] {
+                const QString name = cell(grid, 0, 1);
+                return name != u"…"_s && name.contains(text, Qt::CaseInsensitive);
+            });
+            times.push_back(t.nsecsElapsed() / 1e6);
+            worstGap = std::max(worstGap, beat.maxGap);
+            if (!found)
+                std::fprintf(stderr, "bench_picker: no result for '%s'\n", qPrintable(text));
+        }
+        std::printf("%s: %.1f ms to the first results (median of %zu), UI thread blocked at most "
+                    "%lld ms\n",
+                    label, median(times), times.size(), static_cast<long long>(worstGap));
+    };
+    timeSearch("prefix search", 1,
+               {u"Ma"_s, u"Ant"_s, u"Res"_s, u"Lar"_s, u"Dep"_s, u"Con"_s, u"Hor"_s});
+    timeSearch("search anywhere", 0,
+               {u"santa"_s, u"silva"_s, u"brasil"_s, u"nova era"_s, u"oliveira"_s,
+                u"carnes"_s, u"união"_s});
+
+    // Mark all 1,000,000 and confirm.
+    search->clear();
+    waitFor([&] { return !dialog.isBusy(); });
+    waitFor([&] { return dialog.findChild<QObject *>(u"lblContagem"_s) != nullptr; });
+    Heartbeat beat;
+    QElapsedTimer t;
+    t.start();
+    dialog.findChild<QPushButton *>(u"btnMarcarTodos"_s)->click();
+    waitFor([&] { return !dialog.isBusy(); });
+    const double marked = t.nsecsElapsed() / 1e6;
+    dialog.accept();
+    const QString selection = selectionString(dialog.selectedKeys());
+    const double confirmed = t.nsecsElapsed() / 1e6;
+    std::printf("mark all %lld and confirm: %.0f ms (marking %.0f ms; selection string %lld "
+                "characters), UI thread blocked at most %lld ms\n",
+                static_cast<long long>(dialog.selectedKeys().size()), confirmed, marked,
+                static_cast<long long>(selection.size()), static_cast<long long>(beat.maxGap));
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "MarkedKeys.h"
+
+bool MarkedKeys::insert(const QString &key)
+{
+    if (position_.contains(key))
+        return false;
+    position_.insert(key, order_.size());
+    order_.append(key);
+    return true;
+}
+
+bool MarkedKeys::remove(const QString &key)
+{
+    const auto it = position_.constFind(key);
+    if (it == position_.constEnd())
+        return false;
+    order_[it.value()] = QString();
+    position_.erase(it);
+    ++holes_;
+    // Keep the holes below half the list, so removing stays cheap and keys() stays linear.
+    if (holes_ > 1024 && holes_ * 2 > order_.size())
+        compact();
+    return true;
+}
+
+void MarkedKeys::clear()
+{
+    position_.clear();
+    order_.clear();
+    holes_ = 0;
+}
+
+void MarkedKeys::reserve(qsizetype count)
+{
+    position_.reserve(count);
+    order_.reserve(count);
+}
+
+QStringList MarkedKeys::keys() const
+{
+    if (holes_ == 0)
+        return order_;
+    QStringList keys;
+    keys.reserve(position_.size());
+    for (const QString &key : order_) {
+        if (!key.isNull())
+            keys.append(key);
+    }
+    return keys;
+}
+
+void MarkedKeys::compact()
+{
+    QStringList kept = keys();
+    position_.clear();
+    position_.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        position_.insert(kept.at(i), i);
+    order_ = std::move(kept);
+    holes_ = 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// PesquisaLista: the multi-selection dialog over a data source. texts is the title, a "|", and
+// the text shown when the dataset has no row. The dialog opens the dataset itself (a query it
+// opened is closed again when it ends) and shows its visible fields as columns. The rows whose
+// key field is in selection (a selection list string, see SelectionListString.h) come marked;
+// OK writes the marked keys into selection, in the order marked; Cancel, Esc or closing the
+// window leave it as it was. Keys of selection that the dataset does not have are dropped on OK
+// only, and the dialog says how many.
+//
+// marcarPeloCampo: true also marks the rows whose IDMARCADO field is "S" (the data's own "marked"
+// flag, as a data packet may bring it); false leaves marks to selection alone. The field
+// IDMARCADO is never shown as a column.
+//
+// Returns true when the user confirmed. Raises EInvalidOperation without a dataset and
+// EDatabaseError when the key field is missing or the dataset cannot be opened.
+#include "components_export.h"
+
+#include <QString>
+
+class TDataSource;
+
+OMV_COMPONENTS_EXPORT bool PesquisaLista(TDataSource *dataSource, const QString &keyField,
+                                         const QString &texts, bool marcarPeloCampo,
+                                         QString &selection);

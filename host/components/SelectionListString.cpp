@@ -1,0 +1,35 @@
+#include "SelectionListString.h"
+
+#include <QSet>
+
+QStringList selectionKeys(const QString &selection)
+{
+    QStringList keys;
+    QSet<QString> seen;
+    const QStringList parts = selection.split(u',');
+    for (const QString &part : parts) {
+        if (part.trimmed().isEmpty() || seen.contains(part))
+            continue;
+        seen.insert(part);
+        keys.append(part);
+    }
+    return keys;
+}
+
+QString selectionString(const QStringList &keys)
+{
+    qsizetype length = 1;
+    for (const QString &key : keys)
+        length += key.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const QString &key : keys) {
+        if (key.isEmpty() || key.contains(u','))
+            continue;
+        if (text.isEmpty())
+            text.append(u',');
+        text.append(key);
+        text.append(u',');
+    }
+    return text;
+}

@@ -42,6 +42,11 @@ void TADOConnection::SetParams(const TConnectionParams &params)
     d->params = params;
 }
 
+const TConnectionParams &TADOConnection::Params() const
+{
+    return d->params;
+}
+
 QString TADOConnection::Driver() const
 {
     return d->params.driver;

@@ -25,6 +25,8 @@ public:
 
     // Closes the connection first when it is open.
     void SetParams(const TConnectionParams &params);
+    // Where the connection goes (a connection of its own to the same database starts here).
+    const TConnectionParams &Params() const;
     QString Driver() const;
     QString Description() const;
     QString ConnectionName() const;

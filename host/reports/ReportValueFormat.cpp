@@ -1,0 +1,109 @@
+#include "ReportValueFormat.h"
+
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QString formatBrazilianNumber(double value, int decimals, bool grouped)
+{
+    if (!std::isfinite(value))
+        return {};
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return {};
+    std::string_view digits(buffer, size_t(end - buffer));
+    bool negative = false;
+    if (!digits.empty() && digits.front() == '-') {
+        negative = true;
+        digits.remove_prefix(1);
+    }
+    const size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    // -0,00 reads as zero
+    if (negative && whole.find_first_not_of('0') == std::string_view::npos &&
+        fraction.find_first_not_of('0') == std::string_view::npos)
+        negative = false;
+
+    QString out;
+    out.reserve(int(digits.size()) + int(whole.size()) / 3 + 2);
+    if (negative)
+        out += u'-';
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (grouped && i > 0 && (whole.size() - i) % 3 == 0)
+            out += u'.';
+        out += QLatin1Char(whole[i]);
+    }
+    if (!fraction.empty()) {
+        out += u',';
+        out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
+    }
+    return out;
+}
+
+std::optional<QDateTime> reportDateTime(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QDate: return value.toDate().startOfDay();
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (date.isValid())
+                dt = date.startOfDay();
+        }
+        if (dt.isValid())
+            return dt;
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+double reportNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? number : 0.0;
+}
+
+namespace {
+QString format(const QVariant &value, const ReportFormat &format, bool grouped)
+{
+    if (value.isNull())
+        return {};
+    switch (format.kind) {
+    case ReportFormat::Kind::Text: return value.toString();
+    case ReportFormat::Kind::Integer: return formatBrazilianNumber(reportNumber(value), 0, grouped);
+    case ReportFormat::Kind::Number:
+        return formatBrazilianNumber(reportNumber(value), format.decimals, grouped);
+    case ReportFormat::Kind::Date: {
+        const auto dt = reportDateTime(value);
+        return dt ? dt->date().toString(u"dd/MM/yyyy"_s) : value.toString();
+    }
+    case ReportFormat::Kind::DateTime: {
+        const auto dt = reportDateTime(value);
+        return dt ? dt->toString(u"dd/MM/yyyy HH:mm:ss"_s) : value.toString();
+    }
+    }
+    return value.toString();
+}
+} // namespace
+
+QString formatReportValue(const QVariant &value, const ReportFormat &f)
+{
+    return format(value, f, true);
+}
+
+QString formatReportPlainValue(const QVariant &value, const ReportFormat &f)
+{
+    return format(value, f, false);
+}

@@ -142,7 +142,11 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 {
     ReportRunResult result;
     const ReportDefinition &def = *request.definition;
+    ReportConnection connection(request.database);
     const auto failed = [&](const QString &message) {
+        // Rolled back before the statements are freed: PostgreSQL refuses to free them inside
+        // the failed transaction.
+        connection.end();
         result.error = message;
         return result;
     };
@@ -151,7 +155,6 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     if (request.parameters.queries.isEmpty())
         return failed(u"O relatório \"%1\" não tem consulta."_s.arg(def.title));
 
-    ReportConnection connection(request.database);
     QString error;
     if (!connection.open(&error) || !connection.begin(&error))
         return failed(error);

@@ -4,10 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-constexpr qsizetype flushAt = 1 << 16;
-}
-
 QString CsvReportSink::quoted(const QString &field)
 {
     const bool needsQuotes = field.contains(u';') || field.contains(u'"') ||
@@ -22,12 +18,9 @@ QString CsvReportSink::quoted(const QString &field)
 bool CsvReportSink::begin(const ReportRunInfo &info, const QString &path, QString *error)
 {
     definition_ = info.definition;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = u"Não foi possível gravar '%1': %2"_s.arg(path, file_.errorString());
+    if (!file_.open(path, error))
         return false;
-    }
-    buffer_ = QByteArrayLiteral("\xEF\xBB\xBF");
+    file_.write(QByteArrayLiteral("\xEF\xBB\xBF"));
     QStringList captions;
     for (const ReportColumn &column : definition_->columns)
         captions.append(column.caption);
@@ -46,30 +39,17 @@ void CsvReportSink::detail(const QVariantList &values)
 
 void CsvReportSink::writeLine(const QStringList &fields)
 {
+    QString line;
     for (int i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            buffer_ += ';';
-        buffer_ += quoted(fields.at(i)).toUtf8();
+            line += u';';
+        line += quoted(fields.at(i));
     }
-    buffer_ += "\r\n";
-    if (buffer_.size() >= flushAt)
-        flush();
-}
-
-void CsvReportSink::flush()
-{
-    if (file_.write(buffer_) != buffer_.size())
-        writeFailed_ = true;
-    buffer_.clear();
+    line += u"\r\n"_s;
+    file_.write(line.toUtf8());
 }
 
 bool CsvReportSink::finish(QString *error)
 {
-    flush();
-    file_.close();
-    if (writeFailed_ || file_.error() != QFileDevice::NoError) {
-        *error = u"Não foi possível gravar '%1': %2"_s.arg(file_.fileName(), file_.errorString());
-        return false;
-    }
-    return true;
+    return file_.close(error);
 }

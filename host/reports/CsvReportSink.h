@@ -2,10 +2,10 @@
 // CSV as a Brazilian spreadsheet opens it directly: UTF-8 with BOM, ';' between fields, decimal
 // comma, dates dd/mm/yyyy, CRLF line ends, RFC 4180 quoting. Pure data: one header line with the
 // column captions, then one line per detail row; no groups, totals or filter summary.
+#include "BufferedOutputFile.h"
 #include "ReportSink.h"
 #include "reports_export.h"
 
-#include <QFile>
 
 class OMV_REPORTS_EXPORT CsvReportSink : public ReportSink
 {
@@ -22,10 +22,7 @@ public:
 
 private:
     void writeLine(const QStringList &fields);
-    void flush();
 
     const ReportDefinition *definition_ = nullptr;
-    QFile file_;
-    QByteArray buffer_;
-    bool writeFailed_ = false;
+    BufferedOutputFile file_;
 };

@@ -5,7 +5,16 @@
 
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportProgress.h>
+#include <reports/ReportQueryParameters.h>
+#include <reports/ReportRunner.h>
 #include <reports/ReportSink.h>
+#include <reports/TReportDesignerDialog.h>
+#include <vcl/TParams.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
 
 #include <QProcess>
 #include <QStringList>
@@ -92,6 +101,106 @@ public:
     bool cancelRequested() const override { return seen > 0; }
     qint64 seen = 0;
 };
+
+// Items of the orders of a period, by order, with the item value summed per order and overall.
+inline const QString filterSummary =
+    u"Filial: 0002 - FILIAL CAMPINAS · Movimento: Confirmação · Data do pedido: 01/01/2022 a 31/12/2022"_s;
+
+inline const QByteArray itemsByOrder = R"({
+  "title": "Itens por pedido",
+  "queries": [
+    {"name": "itens",
+     "sql": "SELECT P.CDFILIAL, P.NRPEDIDO, P.DTPEDIDO, I.NRITEMPEDIDO, I.QTITEMPEDIDO * I.VRUNITITEMPEDIDO AS VRITEM, 'a;b\"c' AS TXT FROM PEDIDO P JOIN ITEMPEDIDO I ON I.CDFILIAL = P.CDFILIAL AND I.NRPEDIDO = P.NRPEDIDO WHERE P.CDFILIAL = :P_CDFILIAL AND P.DTPEDIDO BETWEEN :P_PERIODODE AND :P_PERIODOATE ORDER BY P.CDFILIAL, P.NRPEDIDO, I.NRITEMPEDIDO",
+     "parameters": [{"name": "P_PERIODODE", "type": "datetime"},
+                    {"name": "P_PERIODOATE", "type": "datetime"},
+                    {"name": "P_CDFILIAL", "type": "string"}]},
+    {"name": "filial",
+     "sql": "SELECT NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL",
+     "parameters": [{"name": "P_CDFILIAL", "type": "string"}]}
+  ],
+  "columns": [
+    {"field": "NRPEDIDO", "caption": "Pedido", "format": "integer"},
+    {"field": "DTPEDIDO", "caption": "Data", "format": "date"},
+    {"field": "NRITEMPEDIDO", "caption": "Item", "format": "integer"},
+    {"field": "VRITEM", "caption": "Valor do item", "format": "number:2"},
+    {"field": "TXT", "caption": "Texto"}
+  ],
+  "groups": [{"field": "NRPEDIDO", "header": "Pedido {NRPEDIDO}", "footer": "Total do pedido {NRPEDIDO}",
+              "subtotals": ["VRITEM"]}],
+  "totals": ["VRITEM"]
+})";
+
+// The handler a screen would give: the branch and a period, and what each call received.
+struct Binder
+{
+    QString branch = u"0002"_s;
+    QDate from{2022, 1, 1};
+    QDate to{2030, 12, 31};
+    bool leaveEndUnset = false;
+    QList<QStringList> calls; // per call: "NAME:type" of each parameter
+
+    void attach(TReportDesignerDialog &dialog)
+    {
+        dialog.BeforeGetQueryParams = [this](TObject *, TParams &params, bool &) {
+            QStringList seen;
+            for (int i = 0; i < params.Count(); ++i)
+                seen.append(u"%1:%2"_s.arg(params.Items(i)->Name()).arg(params.Items(i)->DataType()));
+            calls.append(seen);
+            if (TParam *p = params.FindParam(u"P_CDFILIAL"_s))
+                p->SetText(branch);
+            if (TParam *p = params.FindParam(u"P_PERIODODE"_s))
+                p->SetAsDateTime(TDateTime::fromDate(from));
+            if (TParam *p = params.FindParam(u"P_PERIODOATE"_s); p && !leaveEndUnset)
+                p->SetAsDateTime(TDateTime::fromDate(to) + TDateTime::endOfDay());
+        };
+    }
+};
+
+inline ReportRunResult run(const ReportDefinition &def, const TConnectionParams &db, ReportSink &sink,
+                    Binder &binder, const QString &target = {}, ReportProgress *progress = nullptr)
+{
+    TReportDesignerDialog dialog;
+    binder.attach(dialog);
+    ReportRunRequest request;
+    request.definition = &def;
+    request.parameters = bindReportParameters(def, db.driver, dialog);
+    request.database = db;
+    request.filterSummary = filterSummary;
+    request.target = target;
+    return runReport(request, sink, progress);
+}
+
+// A statement's rows as text, over a connection of the test's own.
+inline QList<QStringList> select(const TConnectionParams &db, const QString &sql,
+                          const QVariantList &values = {})
+{
+    const QString name = u"check-"_s + QUuid::createUuid().toString();
+    QList<QStringList> rows;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(db.driver, name);
+        c.setDatabaseName(db.databaseName);
+        c.setHostName(db.hostName);
+        if (db.port > 0)
+            c.setPort(db.port);
+        c.setUserName(db.userName);
+        c.setPassword(db.password);
+        EXPECT_TRUE(c.open());
+        QSqlQuery q(c);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        EXPECT_TRUE(q.prepare(sql));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << sql.toStdString();
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.append(q.value(i).toString());
+            rows.append(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
 
 // Runs a Python 3 snippet of the system (where python3-openpyxl lives) on a file; its output.
 QString runReader(const QString &program, const QStringList &arguments, bool *ok);

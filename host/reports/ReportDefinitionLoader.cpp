@@ -71,6 +71,26 @@ struct Reader
         return value.toArray();
     }
 
+    // A statement: one text, or a list of lines joined by line breaks (easier to read in JSON).
+    QString statement(const QJsonValue &value, const QString &where)
+    {
+        if (value.isString())
+            return value.toString();
+        QStringList lines;
+        if (value.isArray()) {
+            for (const QJsonValue &line : value.toArray()) {
+                if (!line.isString()) {
+                    lines.clear();
+                    break;
+                }
+                lines.append(line.toString());
+            }
+        }
+        if (lines.isEmpty())
+            fail(u"%1 deve ser um texto ou uma lista de linhas de texto."_s.arg(where));
+        return lines.join(u'\n');
+    }
+
     QJsonObject objectAt(const QJsonValue &value, const QString &where)
     {
         if (!value.isObject())
@@ -135,15 +155,15 @@ ReportQueryDef readQuery(Reader &r, const QJsonValue &value, int index)
     query.name = r.text(o, u"name"_s, where, false);
     if (query.name.isEmpty())
         query.name = u"query%1"_s.arg(index + 1);
-    query.sql = r.text(o, u"sql"_s, where, true);
+    if (!o.contains(u"sql"_s))
+        r.fail(u"%1: falta \"sql\"."_s.arg(where));
+    else
+        query.sql = r.statement(o.value(u"sql"_s), where + u".sql"_s);
     if (o.contains(u"sqlByDriver"_s)) {
         const QJsonObject drivers = r.objectAt(o.value(u"sqlByDriver"_s), where + u".sqlByDriver"_s);
-        for (auto it = drivers.begin(); it != drivers.end(); ++it) {
-            if (!it.value().isString())
-                r.fail(u"%1.sqlByDriver: \"%2\" deve ser um texto."_s.arg(where, it.key()));
-            else
-                query.sqlByDriver.insert(it.key(), it.value().toString());
-        }
+        for (auto it = drivers.begin(); it != drivers.end(); ++it)
+            query.sqlByDriver.insert(
+                it.key(), r.statement(it.value(), u"%1.sqlByDriver.%2"_s.arg(where, it.key())));
     }
     const QJsonArray params = r.array(o, u"parameters"_s, where, false);
     for (int i = 0; i < params.size(); ++i) {
@@ -274,7 +294,8 @@ ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &fi
     def.title = r.text(root, u"title"_s, u"relatório"_s, true).trimmed();
     if (!r.failed() && def.title.isEmpty())
         r.fail(u"relatório: \"title\" não pode ser vazio."_s);
-    def.description = r.text(root, u"description"_s, u"relatório"_s, false);
+    if (root.contains(u"description"_s))
+        def.description = r.statement(root.value(u"description"_s), u"relatório: \"description\""_s);
     def.page = readPage(r, root);
     const QJsonArray queries = r.array(root, u"queries"_s, u"relatório"_s, true);
     if (!r.failed() && queries.isEmpty())

@@ -63,7 +63,7 @@ private:
 };
 
 // "{FIELD}" placeholders of a group text, from the row's fields (formatted as their column when
-// there is one).
+// there is one, else by the kind of value).
 QString expand(const QString &text, const QSqlRecord &record, const ReportDefinition &def)
 {
     QString out;
@@ -83,7 +83,7 @@ QString expand(const QString &text, const QSqlRecord &record, const ReportDefini
         } else {
             const int column = def.columnOf(name);
             out += column >= 0 ? formatReportValue(record.value(field), def.columns.at(column).format)
-                               : record.value(field).toString();
+                               : formatReportFieldValue(record.value(field));
         }
         i = close + 1;
     }

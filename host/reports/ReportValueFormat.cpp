@@ -107,3 +107,20 @@ QString formatReportPlainValue(const QVariant &value, const ReportFormat &f)
 {
     return format(value, f, false);
 }
+
+QString formatReportFieldValue(const QVariant &value)
+{
+    const bool dateLike = value.typeId() == QMetaType::QDate ||
+                          value.typeId() == QMetaType::QDateTime ||
+                          (value.typeId() == QMetaType::QString && value.toString().size() >= 10 &&
+                           value.toString().at(4) == u'-' && value.toString().at(7) == u'-');
+    if (dateLike) {
+        if (const auto dt = reportDateTime(value)) {
+            return dt->time() == QTime(0, 0) ? dt->date().toString(u"dd/MM/yyyy"_s)
+                                             : dt->toString(u"dd/MM/yyyy HH:mm:ss"_s);
+        }
+    }
+    if (value.typeId() == QMetaType::Double)
+        return formatBrazilianNumber(value.toDouble(), 2, true);
+    return value.toString();
+}

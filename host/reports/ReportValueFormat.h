@@ -14,6 +14,9 @@ OMV_REPORTS_EXPORT QString formatReportValue(const QVariant &value, const Report
 // For spreadsheets reading text (CSV): decimals with ',', no digit groups; dates as for people.
 OMV_REPORTS_EXPORT QString formatReportPlainValue(const QVariant &value,
                                                   const ReportFormat &format);
+// A field without a column format, as a group text shows it: dates (also SQLite's ISO text) as
+// dates, with the time when it is not midnight; numbers with Brazilian separators; text as is.
+OMV_REPORTS_EXPORT QString formatReportFieldValue(const QVariant &value);
 // A number written with Brazilian separators; grouped or not.
 OMV_REPORTS_EXPORT QString formatBrazilianNumber(double value, int decimals, bool grouped);
 // The date-time a value holds, or nullopt.

@@ -2,7 +2,7 @@
 // openpyxl, CSV through Python's csv module (test_report_run), HTML through Python's HTML parser.
 // Each shows the rows, the group totals and the filter summary; the PDF its "Página X de Y" and
 // every character of the data, WinAnsi or not.
-#include "ReportTestSupport.h"
+#include "support/ReportRuns.h"
 
 #include <reports/HtmlReportSink.h>
 #include <reports/PdfReportSink.h>

@@ -2,7 +2,7 @@
 // query with the declared types, bound values (date-times included), the read-only connection,
 // group bands with their subtotals, the CSV read back by a CSV parser, and no file left behind by
 // a cancelled or failed run.
-#include "ReportTestSupport.h"
+#include "support/ReportRuns.h"
 
 #include <reports/CsvReportSink.h>
 #include <reports/ReportQueryParameters.h>

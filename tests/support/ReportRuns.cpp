@@ -1,4 +1,4 @@
-#include "ReportTestSupport.h"
+#include "support/ReportRuns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the report engine's tests: the demo databases of both engines, a definition
+// Shared pieces of the report tests: the demo databases of both engines, a definition
 // built from JSON text, a sink that records the bands, outputs read back by real readers.
 #include "support/DemoDatabases.h"
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMenu;
+class ReportActions;
 class TBevel;
 class TClientDataSet;
 class TComboBox;
@@ -51,15 +52,23 @@ public:
     virtual void FormClose(TObject *sender, TCloseAction &action);
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
-    // sbtLoadOpcClick, whose override calls the base FIRST. The report actions and the options
-    // storage are not built yet: each says so to the user; the load also aborts (silently), so
-    // that an override does not read an options list that was never restored.
+    // sbtLoadOpcClick, whose override calls the base FIRST. Save-as runs the chosen report into a
+    // file. Print, preview, report edit and the options storage are not built yet: each says so
+    // to the user; the load also aborts (silently), so that an override does not read an options
+    // list that was never restored.
     virtual void sbtPrintClick(TObject *sender);
     virtual void sbtPreviewClick(TObject *sender);
     virtual void sbtSalvarComoClick(TObject *sender);
     virtual void sbtReportEditClick(TObject *sender);
     virtual void sbtSaveOpcClick(TObject *sender);
     virtual void sbtLoadOpcClick(TObject *sender);
+
+    // Report actions: the report list, save-as, preview and print (ReportActions).
+    ReportActions *reportActions() const { return actions_; }
+    // The filters in force, as the page header, the XLSX "Filtros" sheet and the HTML head show
+    // them. By default the captions and values of the filter groups in grbDadosRel
+    // (describeFilters); a derived screen overrides it to say more (a list's count, say).
+    virtual QString DescribeFilters() const;
 
     // The inherited components; each one's objectName is its member name.
     TLabel *lblCodTela = nullptr;          // screen code
@@ -92,4 +101,5 @@ private:
     void buildComponents();
 
     std::unique_ptr<TfrmDadosBkgRelPrivate> d;
+    ReportActions *actions_ = nullptr;
 };

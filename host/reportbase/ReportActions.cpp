@@ -1,10 +1,14 @@
 #include "ReportActions.h"
 
+#include "ReportPreviewWindow.h"
+#include "ReportPrinting.h"
 #include "TfrmDadosBkgRel.h"
 
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
 #include <reports/BackgroundReportRun.h>
+#include <reports/PageStore.h>
+#include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/Exceptions.h>
@@ -189,4 +193,31 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
     run.start();
     loop.exec();
     return result;
+}
+
+ReportPreviewWindow *ReportActions::preview()
+{
+    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    ReportRunRequest request = prepare(*definition, QString());
+    auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
+    window->onSaveAs = [this] { saveAs(); };
+    window->show();
+    window->start();
+    return window;
+}
+
+void ReportActions::print()
+{
+    const ReportDefinition definition = chosenDefinition();
+    ReportRunRequest request = prepare(definition, QString());
+    request.definition = &definition;
+    PageStore pages;
+    auto sink = std::make_unique<PagedReportSink>(std::make_unique<PageStoreCanvas>(pages));
+    lastResult_ = runWithProgress(std::move(request), std::move(sink));
+    if (!lastResult_.ok) {
+        if (!lastResult_.cancelled)
+            showError(lastResult_.error);
+        return;
+    }
+    printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title, &screen_);
 }

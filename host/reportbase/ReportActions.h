@@ -15,6 +15,7 @@
 #include <QObject>
 #include <optional>
 
+class ReportPreviewWindow;
 class TfrmDadosBkgRel;
 
 class OMV_REPORTBASE_EXPORT ReportActions : public QObject
@@ -38,6 +39,13 @@ public:
     void setSaveTarget(const QString &file, ReportFileFormat format);
     // The outcome of the last run (rows and pages written, or the error).
     const ReportRunResult &lastResult() const { return lastResult_; }
+
+    // Preview: a window of its own, running the report on a worker thread; returns it (it deletes
+    // itself when closed).
+    ReportPreviewWindow *preview();
+    // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
+    // machine without printers.
+    void print();
 
     // Runs the definition into a file; the parameter event runs first, here.
     ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,

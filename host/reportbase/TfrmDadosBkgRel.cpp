@@ -227,12 +227,12 @@ void TfrmDadosBkgRel::FormClose(TObject *, TCloseAction &action)
 
 void TfrmDadosBkgRel::sbtPrintClick(TObject *)
 {
-    notAvailable(u"A impressão de relatórios ainda não está disponível nesta versão."_s);
+    actions_->print();
 }
 
 void TfrmDadosBkgRel::sbtPreviewClick(TObject *)
 {
-    notAvailable(u"A visualização de relatórios ainda não está disponível nesta versão."_s);
+    actions_->preview();
 }
 
 void TfrmDadosBkgRel::sbtSalvarComoClick(TObject *)

@@ -92,3 +92,15 @@ double PdfFontMetrics::glyphWidth(quint32 glyph) const
 {
     return advance(unicode_, glyph);
 }
+
+double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
+{
+    double width = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (const auto byte = winAnsi(c))
+            width += winAnsiWidth(*byte, bold);
+        else
+            width += glyphWidth(glyph(c));
+    }
+    return width * size / 1000.0;
+}

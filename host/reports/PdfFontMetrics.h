@@ -23,6 +23,9 @@ public:
         return bold ? bold_[byte] : regular_[byte];
     }
 
+    // The width in points of a text at a size, each character in the face that draws it.
+    double textWidth(QStringView text, bool bold, double size) const;
+
     // DejaVu Sans, for everything else: glyph ids and their widths in 1/1000 em.
     quint32 glyph(char32_t c) const;
     double glyphWidth(quint32 glyph) const;

@@ -118,15 +118,7 @@ void PdfStreamWriter::writeStream(int id, const QByteArray &data, const QByteArr
 
 double PdfStreamWriter::textWidth(QStringView text, Font font, double size) const
 {
-    const bool bold = font == Font::Bold;
-    double width = 0;
-    for (const char32_t c : text.toUcs4()) {
-        if (const auto byte = PdfFontMetrics::winAnsi(c))
-            width += metrics_.winAnsiWidth(*byte, bold);
-        else
-            width += metrics_.glyphWidth(metrics_.glyph(c));
-    }
-    return width * size / 1000.0;
+    return metrics_.textWidth(text, font == Font::Bold, size);
 }
 
 void PdfStreamWriter::beginPage()

@@ -2,7 +2,8 @@
 
 #include "CsvReportSink.h"
 #include "HtmlReportSink.h"
-#include "PdfReportSink.h"
+#include "PagedReportSink.h"
+#include "PdfStreamWriter.h"
 #include "XlsxReportSink.h"
 
 #include <QFileInfo>
@@ -42,7 +43,7 @@ QString reportFormatExtension(ReportFileFormat format)
 std::unique_ptr<ReportSink> createReportFileSink(ReportFileFormat format)
 {
     switch (format) {
-    case ReportFileFormat::Pdf: return std::make_unique<PdfReportSink>();
+    case ReportFileFormat::Pdf: return std::make_unique<PagedReportSink>(std::make_unique<PdfStreamWriter>());
     case ReportFileFormat::Xlsx: return std::make_unique<XlsxReportSink>();
     case ReportFileFormat::Csv: return std::make_unique<CsvReportSink>();
     case ReportFileFormat::Html: return std::make_unique<HtmlReportSink>();

@@ -101,6 +101,7 @@ void ReportPageLayout::startPage()
     const QString when = u"Emitido em "_s + runAt_;
     canvas_.drawText(right_ - canvas_.textWidth(when, Font::Regular, headerTextSize), y, when,
                      Font::Regular, headerTextSize);
+    y += headerTextSize + 3;
     for (const QString &line : summaryLines_) {
         canvas_.drawText(left_, y, line, Font::Regular, headerTextSize);
         y += headerTextSize + 2;

@@ -7,6 +7,9 @@
 
 #include <components/TDateEditPlus.h>
 #include <reportbase/ReportActions.h>
+#include <reportbase/ReportPreviewWindow.h>
+#include <reportbase/ReportPrinting.h>
+#include <reports/PageStore.h>
 #include <reports/ReportStore.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TEdit.h>
@@ -16,6 +19,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -168,4 +174,44 @@ TEST_F(ReportActionsTest, AnUnreadableDefinitionGivesTheSameMessageAndTheReason)
     EXPECT_TRUE(recorder.messages[0].text.startsWith(
         u"O arquivo contendo a definição do relatório de código 'Omv072'"_s));
     EXPECT_TRUE(recorder.messages[0].text.contains(u"não é um JSON válido"_s));
+}
+
+TEST_F(ReportActionsTest, PreviewShowsPagesAsTheyComeAndPrintsThemAll)
+{
+    choose(u"Pedidos por cliente (analítico)"_s);
+    QTest::mouseClick(screen->sbtPreview, Qt::LeftButton);
+    auto *preview = screen->findChild<ReportPreviewWindow *>();
+    ASSERT_NE(preview, nullptr) << recorder.lastText().toStdString();
+    EXPECT_TRUE(preview->isWindow()) << "a window of its own";
+    QTRY_COMPARE(preview->currentPage(), 1);
+    QTRY_VERIFY(preview->isFinished());
+    ASSERT_TRUE(preview->result().ok) << preview->result().error.toStdString();
+    const int pages = preview->pagesLaidOut();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(preview->result().pages, pages);
+    EXPECT_EQ(preview->findChild<QLabel *>(u"lblPaginas"_s)->text(), u"de %1"_s.arg(pages));
+
+    QTest::keyClick(preview, Qt::Key_End);
+    EXPECT_EQ(preview->currentPage(), pages);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview->currentPage(), pages - 1);
+    QTest::keyClick(preview, Qt::Key_Home);
+    EXPECT_EQ(preview->currentPage(), 1);
+
+    const double widthScale = preview->scale();
+    preview->findChild<QComboBox *>(u"cbbZoom"_s)->setCurrentText(u"200%"_s);
+    EXPECT_NE(preview->scale(), widthScale);
+
+    // Printing replays every page; a PDF printer stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = out.filePath(u"impresso.pdf"_s);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(printPages(preview->pages(), preview->pageSize(), printer));
+    bool ok = false;
+    const QString text = runReader(u"pdftotext"_s, {file, u"-"_s}, &ok);
+    EXPECT_TRUE(text.contains(u"Página 1 de %1"_s.arg(pages))) << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains(u"Página %1 de %1"_s.arg(pages)));
+    EXPECT_TRUE(text.contains(u"Movimento: Liquidação"_s));
+    preview->close();
 }

@@ -51,8 +51,8 @@ protected:
     }
 
     // The base screen answers a report action that passed the gate once: with an information
-    // (an action not built yet), or, for save-as without stored definitions, by saying that the
-    // chosen report's file is not there.
+    // (an action not built yet), or, for the actions that run a report, without stored
+    // definitions, by saying that the chosen report's file is not there.
     bool reachedBase() const
     {
         return recorder.messages.size() == 1 &&

@@ -224,8 +224,8 @@ class BaseActionTest : public ScreenFixture<ProbeReportScreen>,
 } // namespace
 
 // Each report button, pressed while a filter has the focus: the filter keeps it, and the base
-// action answers once: that it is not available yet, or (save-as, with no definitions stored)
-// that the chosen report's file is not there.
+// action answers once: that it is not available yet, or (print, preview and save-as, with no
+// definitions stored) that the chosen report's file is not there.
 TEST_P(BaseActionTest, ClickKeepsTheFocusAndAnswersOnce)
 {
     const ActionCase &c = GetParam();
@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, BaseActionTest,
     ::testing::Values(
         ActionCase{"print", &TfrmDadosBkgRel::sbtPrint,
-                   u"A impressão de relatórios ainda não está disponível nesta versão."_s},
+                   u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"preview", &TfrmDadosBkgRel::sbtPreview,
-                   u"A visualização de relatórios ainda não está disponível nesta versão."_s},
+                   u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"saveAs", &TfrmDadosBkgRel::sbtSalvarComo,
                    u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"reportEdit", &TfrmDadosBkgRel::sbtReportEdit,

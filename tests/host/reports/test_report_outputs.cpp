@@ -5,7 +5,8 @@
 #include "support/ReportRuns.h"
 
 #include <reports/HtmlReportSink.h>
-#include <reports/PdfReportSink.h>
+#include <reports/PagedReportSink.h>
+#include <reports/PdfStreamWriter.h>
 #include <reports/ReportFileFormat.h>
 #include <reports/ReportValueFormat.h>
 #include <reports/XlsxReportSink.h>
@@ -99,7 +100,7 @@ TEST_P(ReportOutputs, PdfHasEveryRowGroupTotalPageNumberAndTheFilters)
     const ReportDefinition def = definitionOf(itemsByOrder);
     const QString target = dir.filePath(u"itens.pdf"_s);
     Binder binder;
-    PdfReportSink sink;
+    PagedReportSink sink(std::make_unique<PdfStreamWriter>());
     const ReportRunResult result = run(def, db, sink, binder, target);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const int pages = pdfPages(target);
@@ -221,7 +222,7 @@ TEST(ReportPdf, KeepsEveryCharacterWinAnsiOrNot)
     QTemporaryDir dir;
     const QString target = dir.filePath(u"chars.pdf"_s);
     Binder binder;
-    PdfReportSink sink;
+    PagedReportSink sink(std::make_unique<PdfStreamWriter>());
     const ReportRunResult result = run(def, db, sink, binder, target);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(pdfText(target).contains(text)) << pdfText(target).toStdString();

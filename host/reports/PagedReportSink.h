@@ -1,12 +1,20 @@
 #pragma once
-// The report as a PDF file: the page layout drawn by the streaming PDF writer.
-#include "PdfStreamWriter.h"
+// The paged form of a report on a canvas of its own: a PDF file (PdfStreamWriter) or the
+// screen's page store (PageStoreCanvas).
+#include "ReportCanvas.h"
 #include "ReportPageLayout.h"
 #include "reports_export.h"
 
-class OMV_REPORTS_EXPORT PdfReportSink : public ReportSink
+#include <memory>
+
+class OMV_REPORTS_EXPORT PagedReportSink : public ReportSink
 {
 public:
+    explicit PagedReportSink(std::unique_ptr<ReportCanvas> canvas)
+        : canvas_(std::move(canvas)), layout_(*canvas_)
+    {
+    }
+
     bool begin(const ReportRunInfo &info, const QString &path, QString *error) override
     {
         return layout_.begin(info, path, error);
@@ -21,7 +29,9 @@ public:
     bool finish(QString *error) override { return layout_.finish(error); }
     int pages() const override { return layout_.pages(); }
 
+    ReportPageLayout &layout() { return layout_; }
+
 private:
-    PdfStreamWriter writer_;
-    ReportPageLayout layout_{writer_};
+    std::unique_ptr<ReportCanvas> canvas_;
+    ReportPageLayout layout_;
 };

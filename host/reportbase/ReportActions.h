@@ -37,6 +37,9 @@ public:
     // was set with setSaveTarget (batch mode), which the next save-as uses and forgets.
     void saveAs();
     void setSaveTarget(const QString &file, ReportFileFormat format);
+    // True while a target set for the next save-as has not been used (the action did not get to
+    // it: the gate or the definition stopped it).
+    bool hasSaveTarget() const { return saveTarget_.has_value(); }
     // The outcome of the last run (rows and pages written, or the error).
     const ReportRunResult &lastResult() const { return lastResult_; }
 

@@ -47,6 +47,11 @@ public:
     QString path() const { return temp_ ? temp_->fileName() : QString(); }
     bool commit(QString *error)
     {
+        // The file takes the permissions of the one it replaces, or the usual ones of a new file
+        // (the temporary file is private to its owner).
+        const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        temp_->setPermissions(QFileInfo::exists(target_) ? QFile::permissions(target_) : usual);
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(path()).constData(),
                         QFile::encodeName(target_).constData()) != 0) {

@@ -18,7 +18,9 @@ enum FixedObject {
     FirstFree
 };
 
-constexpr int compressionLevel = 6;
+// Level 1: the content streams are text; higher levels cost several times the time for a few
+// per cent of size.
+constexpr int compressionLevel = 1;
 
 void number(QByteArray &out, double value)
 {

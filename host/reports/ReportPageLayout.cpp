@@ -2,6 +2,8 @@
 
 #include "ReportValueFormat.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Font = ReportCanvas::Font;
 
@@ -74,6 +76,11 @@ QStringList ReportPageLayout::wrapped(const QString &text, double width, double 
 
 QString ReportPageLayout::fitted(const QString &text, double width, Font font, double size) const
 {
+    // No WinAnsi character of Helvetica is wider than 1.015 em: a short text fits unmeasured.
+    constexpr double widestLatin = 1.015;
+    if (text.size() * widestLatin * size <= width &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }))
+        return text;
     if (canvas_.textWidth(text, font, size) <= width)
         return text;
     QString cut = text;

@@ -76,6 +76,37 @@ double reportNumber(const QVariant &value)
 }
 
 namespace {
+
+// SQLite's ISO text ("2024-03-05T14:30:00.000") laid out without parsing it: the common case of a
+// report column, row after row.
+std::optional<QString> fromIsoText(const QVariant &value, bool withTime)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    const QChar *c = text.constData();
+    const auto digits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (!c[i].isDigit())
+                return false;
+        }
+        return true;
+    };
+    if (text.size() < 10 || c[4] != u'-' || c[7] != u'-' || !digits(0, 4) || !digits(5, 2) ||
+        !digits(8, 2))
+        return std::nullopt;
+    QString out;
+    out.reserve(19);
+    out.append(c + 8, 2).append(u'/').append(c + 5, 2).append(u'/').append(c, 4);
+    if (withTime) {
+        if (text.size() < 19 || (c[10] != u'T' && c[10] != u' ') || c[13] != u':' ||
+            c[16] != u':')
+            return std::nullopt;
+        out.append(u' ').append(c + 11, 8);
+    }
+    return out;
+}
+
 QString format(const QVariant &value, const ReportFormat &format, bool grouped)
 {
     if (value.isNull())
@@ -86,10 +117,14 @@ QString format(const QVariant &value, const ReportFormat &format, bool grouped)
     case ReportFormat::Kind::Number:
         return formatBrazilianNumber(reportNumber(value), format.decimals, grouped);
     case ReportFormat::Kind::Date: {
+        if (const auto fast = fromIsoText(value, false))
+            return *fast;
         const auto dt = reportDateTime(value);
         return dt ? dt->date().toString(u"dd/MM/yyyy"_s) : value.toString();
     }
     case ReportFormat::Kind::DateTime: {
+        if (const auto fast = fromIsoText(value, true))
+            return *fast;
         const auto dt = reportDateTime(value);
         return dt ? dt->toString(u"dd/MM/yyyy HH:mm:ss"_s) : value.toString();
     }
@@ -123,4 +158,35 @@ QString formatReportFieldValue(const QVariant &value)
     if (value.typeId() == QMetaType::Double)
         return formatBrazilianNumber(value.toDouble(), 2, true);
     return value.toString();
+}
+
+std::optional<ReportDateParts> reportDateParts(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        const auto number = [&](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (i >= text.size() || !text.at(i).isDigit())
+                    return -1;
+                n = n * 10 + text.at(i).digitValue();
+            }
+            return n;
+        };
+        ReportDateParts p{number(0, 4), number(5, 2), number(8, 2), 0, 0, 0};
+        if (text.size() >= 19) {
+            p.hour = number(11, 2);
+            p.minute = number(14, 2);
+            p.second = number(17, 2);
+        }
+        if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' &&
+            QDate::isValid(p.year, p.month, p.day) && p.hour >= 0 && p.minute >= 0 && p.second >= 0)
+            return p;
+    }
+    const auto dt = reportDateTime(value);
+    if (!dt)
+        return std::nullopt;
+    const QDate d = dt->date();
+    const QTime t = dt->time();
+    return ReportDateParts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
 }

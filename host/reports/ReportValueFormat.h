@@ -21,5 +21,11 @@ OMV_REPORTS_EXPORT QString formatReportFieldValue(const QVariant &value);
 OMV_REPORTS_EXPORT QString formatBrazilianNumber(double value, int decimals, bool grouped);
 // The date-time a value holds, or nullopt.
 OMV_REPORTS_EXPORT std::optional<QDateTime> reportDateTime(const QVariant &value);
+// The calendar fields of a date-time value, read without time-zone work (the spreadsheet cells).
+struct ReportDateParts
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+OMV_REPORTS_EXPORT std::optional<ReportDateParts> reportDateParts(const QVariant &value);
 // The number a value holds (0 for null or text that is not a number).
 OMV_REPORTS_EXPORT double reportNumber(const QVariant &value);

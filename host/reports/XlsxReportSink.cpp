@@ -28,6 +28,9 @@ struct XlsxReportSink::Private
     }
     lxw_format *formatFor(const ReportFormat &f, bool strong)
     {
+        // Plain text cells go without a format: each format a cell names costs a look-up.
+        if (f.kind == ReportFormat::Kind::Text && !strong)
+            return nullptr;
         lxw_format *format = workbook_add_format(workbook);
         if (strong)
             format_set_bold(format);
@@ -82,12 +85,14 @@ struct XlsxReportSink::Private
             return;
         case ReportFormat::Kind::Date:
         case ReportFormat::Kind::DateTime: {
-            const auto dt = reportDateTime(v);
-            if (dt) {
-                const QDate d = dt->date();
-                const QTime t = f.kind == ReportFormat::Kind::Date ? QTime(0, 0) : dt->time();
-                lxw_datetime when{d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                                  double(t.second())};
+            if (const auto p = reportDateParts(v)) {
+                const bool dateOnly = f.kind == ReportFormat::Kind::Date;
+                lxw_datetime when{p->year,
+                                  p->month,
+                                  p->day,
+                                  dateOnly ? 0 : p->hour,
+                                  dateOnly ? 0 : p->minute,
+                                  dateOnly ? 0.0 : double(p->second)};
                 note(worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, format));
                 return;
             }

@@ -11,6 +11,7 @@
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
 #include <reports/TReportDesignerDialog.h>
+#include <vcl/EventBinding.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TApplication.h>
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QMenu>
 #include <QProgressDialog>
 
@@ -52,6 +54,18 @@ void showError(const QString &text)
 ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen_(screen)
 {
     setObjectName(u"reportActions"_s);
+    askTitle = [this](const QString &caption, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString title =
+            QInputDialog::getText(&screen_, caption, prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(title) : std::nullopt;
+    };
+    // "Novo relatório..." in the report choice's context menu.
+    auto *create = new QAction(u"Novo relatório..."_s, screen_.cbbReportNames);
+    create->setObjectName(u"actNovoRelatorio"_s);
+    screen_.cbbReportNames->addAction(create);
+    screen_.cbbReportNames->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(create, &QAction::triggered, this, [this] { guardedCall([this] { newDefinition(); }); });
 }
 
 ReportActions::~ReportActions() = default;
@@ -94,6 +108,21 @@ ReportDefinition ReportActions::chosenDefinition()
         Abort();
     }
     return loaded.definition;
+}
+
+void ReportActions::newDefinition()
+{
+    const auto title = askTitle(screen_.msgPadrao->Msg(u"NovoCaption"_s),
+                                screen_.msgPadrao->Msg(u"NovoPrompt"_s));
+    if (!title || title->trimmed().isEmpty())
+        return;
+    QString error;
+    if (store().create(title->trimmed(), &error).isEmpty()) {
+        showError(error);
+        return;
+    }
+    listReports();
+    screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findText(title->trimmed()));
 }
 
 void ReportActions::setSaveTarget(const QString &file, ReportFileFormat format)

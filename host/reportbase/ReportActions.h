@@ -13,6 +13,7 @@
 #include <reports/ReportStore.h>
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class ReportPreviewWindow;
@@ -49,6 +50,12 @@ public:
     // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
     // machine without printers.
     void print();
+
+    // A new definition under the screen's code: asks its title ("NovoCaption" / "NovoPrompt"),
+    // writes a starting definition and chooses it. The question goes through askTitle (a dialog
+    // by default), so that it can be answered without one.
+    void newDefinition();
+    std::function<std::optional<QString>(const QString &caption, const QString &prompt)> askTitle;
 
     // Runs the definition into a file; the parameter event runs first, here.
     ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,

@@ -1,5 +1,6 @@
 // omv-host: the host application. See HostOptions.h for the command line and HostSettings.h and
 // components/Environment.h for the settings file.
+#include "BatchRun.h"
 #include "HeadlessPlatform.h"
 #include "HostOptions.h"
 #include "HostSession.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     }
     QApplication::setApplicationName(QStringLiteral("omv-host"));
 
+    if (BatchRun::wanted(QApplication::arguments()))
+        return BatchRun::run(QApplication::arguments());
     const HostCommandLine command = HostCommandLine::parse(QApplication::arguments());
     switch (command.action) {
     case HostCommandLine::Action::ShowHelp:

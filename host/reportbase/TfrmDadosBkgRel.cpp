@@ -1,5 +1,7 @@
 #include "TfrmDadosBkgRel.h"
 
+#include "FilterSummary.h"
+#include "ReportActions.h"
 #include "ReportButtonGlyphs.h"
 #include "TfrmDadosBkgRel_p.h"
 
@@ -78,6 +80,7 @@ TfrmDadosBkgRel::TfrmDadosBkgRel(QWidget *parent)
     buildMenuBar();
     buildReportChoice();
     buildComponents();
+    actions_ = new ReportActions(*this);
 
     // Virtual dispatch: the derived screen's override is what these reach.
     OnCreate = [this](TObject *sender) { FormCreate(sender); };
@@ -168,8 +171,9 @@ void TfrmDadosBkgRel::buildComponents()
     svdSaveReport = new TSaveDialog(this);
     svdSaveReport->setObjectName(u"svdSaveReport"_s);
     svdSaveReport->SetTitle(u"Salvar relatório"_s);
-    svdSaveReport->SetFilter(
-        u"PDF (*.pdf)|*.pdf|Planilha (*.xlsx)|*.xlsx|Texto (*.txt)|*.txt"_s);
+    svdSaveReport->SetFilter(u"PDF (*.pdf)|*.pdf|Planilha (*.xlsx)|*.xlsx|"
+                             u"CSV separado por ponto e vírgula (*.csv)|*.csv|"
+                             u"Página HTML (*.html)|*.html;*.htm"_s);
     svdSaveReport->SetDefaultExt(u"pdf"_s);
 
     ppmSalvarRelatorio = new QMenu(this);
@@ -181,7 +185,8 @@ void TfrmDadosBkgRel::buildComponents()
     } formats[] = {
         {u"mniSalvarPDF"_s, u"PDF"_s, u"pdf"_s},
         {u"mniSalvarXLSX"_s, u"Planilha (XLSX)"_s, u"xlsx"_s},
-        {u"mniSalvarTexto"_s, u"Texto"_s, u"txt"_s},
+        {u"mniSalvarCSV"_s, u"CSV"_s, u"csv"_s},
+        {u"mniSalvarHTML"_s, u"HTML"_s, u"html"_s},
     };
     for (const auto &format : formats) {
         QAction *action = ppmSalvarRelatorio->addAction(format.caption);
@@ -205,8 +210,9 @@ const TStringList &TfrmDadosBkgRel::Opcoes() const
 
 void TfrmDadosBkgRel::FormCreate(TObject *)
 {
-    // Every inherited part is built by the constructor; the report list is filled here once
-    // report storage exists.
+    // Every inherited part is built by the constructor; the derived screen has set the report
+    // code by now.
+    actions_->listReports();
 }
 
 void TfrmDadosBkgRel::FormActivate(TObject *)
@@ -221,17 +227,22 @@ void TfrmDadosBkgRel::FormClose(TObject *, TCloseAction &action)
 
 void TfrmDadosBkgRel::sbtPrintClick(TObject *)
 {
-    notAvailable(u"A impressão de relatórios ainda não está disponível nesta versão."_s);
+    actions_->print();
 }
 
 void TfrmDadosBkgRel::sbtPreviewClick(TObject *)
 {
-    notAvailable(u"A visualização de relatórios ainda não está disponível nesta versão."_s);
+    actions_->preview();
 }
 
 void TfrmDadosBkgRel::sbtSalvarComoClick(TObject *)
 {
-    notAvailable(u"A gravação de relatórios em arquivo ainda não está disponível nesta versão."_s);
+    actions_->saveAs();
+}
+
+QString TfrmDadosBkgRel::DescribeFilters() const
+{
+    return describeFilters(grbDadosRel, panRelat);
 }
 
 void TfrmDadosBkgRel::sbtReportEditClick(TObject *)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QMenu;
+class ReportActions;
 class TBevel;
 class TClientDataSet;
 class TComboBox;
@@ -65,15 +66,23 @@ public:
     virtual void FormClose(TObject *sender, TCloseAction &action);
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
-    // sbtLoadOpcClick, whose override calls the base FIRST. The report actions are not built yet:
-    // each says so to the user. The options load aborts (silently) when nothing was restored
-    // (cancelled, no sets, a damaged file), so an override does not read a list never restored.
+    // sbtLoadOpcClick, whose override calls the base FIRST. Print, preview and save-as run the
+    // chosen report (ReportActions). Report edit is not built yet: it says so to the user. The
+    // options load aborts (silently) when nothing was restored (cancelled, no sets, a damaged
+    // file), so an override does not read a list never restored.
     virtual void sbtPrintClick(TObject *sender);
     virtual void sbtPreviewClick(TObject *sender);
     virtual void sbtSalvarComoClick(TObject *sender);
     virtual void sbtReportEditClick(TObject *sender);
     virtual void sbtSaveOpcClick(TObject *sender);
     virtual void sbtLoadOpcClick(TObject *sender);
+
+    // Report actions: the report list, save-as, preview and print (ReportActions).
+    ReportActions *reportActions() const { return actions_; }
+    // The filters in force, as the page header, the XLSX "Filtros" sheet and the HTML head show
+    // them. By default the captions and values of the filter groups in grbDadosRel
+    // (describeFilters); a derived screen overrides it to say more (a list's count, say).
+    virtual QString DescribeFilters() const;
 
     // The inherited components; each one's objectName is its member name.
     TLabel *lblCodTela = nullptr;          // screen code
@@ -107,4 +116,5 @@ private:
 
     std::unique_ptr<TfrmDadosBkgRelPrivate> d;
     QString optionsFile_;
+    ReportActions *actions_ = nullptr;
 };

@@ -51,10 +51,15 @@ protected:
         return texts;
     }
 
-    // The base screen answers a report action that passed the gate with an information.
+    // The base screen answers a report action that passed the gate once: with an information
+    // (an action not built yet), or, for the actions that run a report, without stored
+    // definitions, by saying that the chosen report's file is not there.
     bool reachedBase() const
     {
-        return recorder.messages.size() == 1 && recorder.messages[0].kind == TMsgKind::Information;
+        return recorder.messages.size() == 1 &&
+               (recorder.messages[0].kind == TMsgKind::Information ||
+                recorder.messages[0].text.startsWith(
+                    u"O arquivo contendo a definição do relatório"_s));
     }
 
     MessageRecorder recorder;

@@ -48,6 +48,7 @@ HostRun HostProcess::run(const QStringList &arguments, bool offscreenByItself,
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
     result.standardError = QString::fromUtf8(process.readAllStandardError());
+    result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
     return result;
 }
 

@@ -10,6 +10,7 @@ struct HostRun
     int exitCode = -1;
     bool crashed = false;
     QString standardError;
+    QString standardOutput;
 };
 
 struct HostProcess

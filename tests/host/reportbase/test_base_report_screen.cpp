@@ -186,7 +186,7 @@ TEST_F(BaseScreenTest, InheritedPartsExistUnderTheirNamesAndParents)
     QStringList formats;
     for (const QAction *action : s.ppmSalvarRelatorio->actions())
         formats << action->text();
-    EXPECT_EQ(formats, (QStringList{u"PDF"_s, u"Planilha (XLSX)"_s, u"Texto"_s}));
+    EXPECT_EQ(formats, (QStringList{u"PDF"_s, u"Planilha (XLSX)"_s, u"CSV"_s, u"HTML"_s}));
     EXPECT_EQ(TSaveDialog::qtNameFilters(s.svdSaveReport->Filter()).size(), formats.size());
 }
 
@@ -208,7 +208,8 @@ struct ActionCase
 {
     const char *label;
     TSpeedButton *TfrmDadosBkgRel::*button;
-    QString message;
+    QString message; // the beginning of the one message shown
+    TMsgKind kind = TMsgKind::Information;
 };
 
 void PrintTo(const ActionCase &c, std::ostream *os)
@@ -224,8 +225,9 @@ class BaseActionTest : public ScreenFixture<ProbeReportScreen>,
 } // namespace
 
 // Each report button, pressed while a filter has the focus: the filter keeps it, and the base
-// action says, once, that it is not available yet.
-TEST_P(BaseActionTest, ClickKeepsTheFocusAndSaysTheActionIsNotAvailable)
+// action answers once: that it is not available yet, or (print, preview and save-as, with no
+// definitions stored) that the chosen report's file is not there.
+TEST_P(BaseActionTest, ClickKeepsTheFocusAndAnswersOnce)
 {
     const ActionCase &c = GetParam();
     ProbeReportScreen &s = *screen;
@@ -245,19 +247,20 @@ TEST_P(BaseActionTest, ClickKeepsTheFocusAndSaysTheActionIsNotAvailable)
     EXPECT_TRUE(focusedDuringClick);
     EXPECT_TRUE(s.filter->hasFocus());
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].kind, TMsgKind::Information);
-    EXPECT_EQ(recorder.messages[0].text, c.message);
+    EXPECT_EQ(recorder.messages[0].kind, c.kind);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith(c.message))
+        << recorder.messages[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, BaseActionTest,
     ::testing::Values(
         ActionCase{"print", &TfrmDadosBkgRel::sbtPrint,
-                   u"A impressão de relatórios ainda não está disponível nesta versão."_s},
+                   u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"preview", &TfrmDadosBkgRel::sbtPreview,
-                   u"A visualização de relatórios ainda não está disponível nesta versão."_s},
+                   u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"saveAs", &TfrmDadosBkgRel::sbtSalvarComo,
-                   u"A gravação de relatórios em arquivo ainda não está disponível nesta versão."_s},
+                   u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"reportEdit", &TfrmDadosBkgRel::sbtReportEdit,
                    u"A edição de relatórios ainda não está disponível nesta versão."_s}),
     [](const ::testing::TestParamInfo<ActionCase> &info) { return std::string(info.param.label); });

@@ -1,0 +1,28 @@
+#pragma once
+// The batch mode of omv-host: opens a report screen off-screen, sets its controls as a user would,
+// chooses a report by title and presses save-as; the gate, the validators and the parameter
+// binding run unchanged. Cron-able: no display needed.
+//
+//   omv-host --config FILE --open OMV07230 [--set CONTROL=VALUE]... --report TITLE
+//            --save-as FILE [--format pdf|xlsx|csv|html]
+//
+// --set: a radio button takes "true"; an edit, mask edit or date edit takes its text, typed into
+// the control and then left, so its key, change and exit handlers run. The format defaults to the
+// extension of --save-as. Exit codes: 0 written (the rows and pages are printed), 2 a bad command
+// line, 3 the screen refused the filters (its message is printed), 1 anything else (settings,
+// package, database, writing).
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class BatchRun
+{
+public:
+    enum ExitCode { Ok = 0, Failed = 1, BadCommandLine = 2, Refused = 3 };
+
+    // True when the arguments ask for batch mode (--report, --save-as, --set, --pick, --options
+    // or --format is there).
+    static bool wanted(const QStringList &arguments);
+    // Runs it; needs the QApplication.
+    static int run(const QStringList &arguments);
+};

@@ -1,0 +1,252 @@
+#include "ReportActions.h"
+
+#include "ReportPreviewWindow.h"
+#include "ReportPrinting.h"
+#include "TfrmDadosBkgRel.h"
+
+#include <components/TMessages.h>
+#include <general/TdtmDBGeral.h>
+#include <reports/BackgroundReportRun.h>
+#include <reports/PageStore.h>
+#include <reports/PagedReportSink.h>
+#include <reports/ReportQueryParameters.h>
+#include <reports/TReportDesignerDialog.h>
+#include <vcl/EventBinding.h>
+#include <vcl/Exceptions.h>
+#include <vcl/TADOConnection.h>
+#include <vcl/TApplication.h>
+#include <vcl/TComboBox.h>
+#include <vcl/TLabel.h>
+#include <vcl/TMainForm.h> // TApplication.h needs it complete
+#include <vcl/TSaveDialog.h>
+#include <vcl/TSpeedButton.h>
+
+#include <QAction>
+#include <QCursor>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMenu>
+#include <QProgressDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "%s" placeholders of a catalogue text, filled in order.
+QString withArguments(QString text, const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const qsizetype at = text.indexOf(u"%s"_s);
+        if (at < 0)
+            break;
+        text.replace(at, 2, argument);
+    }
+    return text;
+}
+
+void showError(const QString &text)
+{
+    Application()->ShowMessage(TMsgKind::Error, text);
+}
+
+} // namespace
+
+ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen_(screen)
+{
+    setObjectName(u"reportActions"_s);
+    askTitle = [this](const QString &caption, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString title =
+            QInputDialog::getText(&screen_, caption, prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(title) : std::nullopt;
+    };
+    // "Novo relatório..." in the report choice's context menu.
+    auto *create = new QAction(u"Novo relatório..."_s, screen_.cbbReportNames);
+    create->setObjectName(u"actNovoRelatorio"_s);
+    screen_.cbbReportNames->addAction(create);
+    screen_.cbbReportNames->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(create, &QAction::triggered, this, [this] { guardedCall([this] { newDefinition(); }); });
+}
+
+ReportActions::~ReportActions() = default;
+
+ReportStore ReportActions::store() const
+{
+    return ReportStore(ReportStore::configuredReportsDir(), screen_.lblCodRel->Caption());
+}
+
+void ReportActions::listReports()
+{
+    TComboBox *combo = screen_.cbbReportNames;
+    const QString chosen = combo->Text();
+    combo->clear();
+    for (const StoredReport &report : store().list())
+        combo->addItem(report.title, report.file);
+    const int index = combo->findText(chosen);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+ReportDefinition ReportActions::chosenDefinition()
+{
+    const ReportStore reports = store();
+    // The file listed under the chosen title: a file changed since the list was made is read as
+    // it is now.
+    const TComboBox *combo = screen_.cbbReportNames;
+    const QString listed = combo->currentIndex() >= 0 && combo->currentText() == combo->Text()
+                               ? combo->currentData().toString()
+                               : QString();
+    const ReportLoadResult loaded =
+        listed.isEmpty() ? reports.load(combo->Text()) : loadReportDefinition(listed);
+    if (!loaded.ok()) {
+        QString text = withArguments(screen_.msgPadrao->Msg(u"Arq_Rel_Err"_s),
+                                     {reports.reportCode(), reports.directory()});
+        // What is wrong with a file that is there but cannot be used.
+        if (loaded.error.code != ReportError::Code::FileNotFound)
+            text += u"\n\n"_s + loaded.error.message;
+        showError(text);
+        Abort();
+    }
+    return loaded.definition;
+}
+
+void ReportActions::newDefinition()
+{
+    const auto title = askTitle(screen_.msgPadrao->Msg(u"NovoCaption"_s),
+                                screen_.msgPadrao->Msg(u"NovoPrompt"_s));
+    if (!title || title->trimmed().isEmpty())
+        return;
+    QString error;
+    if (store().create(title->trimmed(), &error).isEmpty()) {
+        showError(error);
+        return;
+    }
+    listReports();
+    screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findText(title->trimmed()));
+}
+
+void ReportActions::setSaveTarget(const QString &file, ReportFileFormat format)
+{
+    saveTarget_ = {file, format};
+}
+
+std::optional<ReportFileFormat> ReportActions::askFormat()
+{
+    QMenu *menu = screen_.ppmSalvarRelatorio;
+    QAction *chosen = menu->exec(screen_.sbtSalvarComo->mapToGlobal(
+        QPoint(0, screen_.sbtSalvarComo->height())));
+    if (!chosen)
+        return std::nullopt;
+    return reportFormatFromName(chosen->data().toString());
+}
+
+void ReportActions::saveAs()
+{
+    const ReportDefinition definition = chosenDefinition();
+    QString file;
+    ReportFileFormat format = ReportFileFormat::Pdf;
+    if (saveTarget_) {
+        std::tie(file, format) = *std::exchange(saveTarget_, std::nullopt);
+    } else {
+        const auto asked = askFormat();
+        if (!asked)
+            return;
+        format = *asked;
+        TSaveDialog *dialog = screen_.svdSaveReport;
+        const QString extension = reportFormatExtension(format);
+        dialog->SetDefaultExt(extension);
+        dialog->SetFilterIndex(int(format) + 1);
+        dialog->SetFileName(definition.title + u'.' + extension);
+        if (!dialog->Execute())
+            return;
+        file = dialog->FileName();
+    }
+    lastResult_ = runToFile(definition, file, format);
+    if (lastResult_.ok && TApplication::hasDisplay()) {
+        Application()->ShowMessage(
+            TMsgKind::Information,
+            u"Relatório gravado em '%1': %2 linhas, %3 páginas."_s.arg(file)
+                .arg(lastResult_.rows)
+                .arg(lastResult_.pages));
+    } else if (!lastResult_.ok && !lastResult_.cancelled) {
+        showError(lastResult_.error);
+    }
+}
+
+ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, const QString &target)
+{
+    TdtmDBGeral *data = dtmDBGeral();
+    if (!data)
+        throw EDatabaseError(u"Não há banco de dados configurado para os relatórios."_s);
+    ReportRunRequest request;
+    request.database = data->adcGeral->Params();
+    request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
+    request.filterSummary = screen_.DescribeFilters();
+    request.target = target;
+    return request;
+}
+
+ReportRunResult ReportActions::runToFile(const ReportDefinition &definition, const QString &file,
+                                         ReportFileFormat format)
+{
+    auto holder = std::make_shared<ReportDefinition>(definition);
+    ReportRunRequest request = prepare(*holder, file);
+    request.definition = holder.get();
+    return runWithProgress(std::move(request), createReportFileSink(format));
+}
+
+ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
+                                               std::unique_ptr<ReportSink> sink)
+{
+    if (!TApplication::hasDisplay())
+        return runReport(request, *sink);
+
+    BackgroundReportRun run(std::move(request), std::move(sink));
+    QProgressDialog progress(u"Gerando o relatório..."_s, u"Cancelar"_s, 0, 0, &screen_);
+    progress.setWindowTitle(screen_.windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    ReportRunResult result;
+    QEventLoop loop;
+    connect(&run, &BackgroundReportRun::progressed, &progress, [&progress](qint64 rows, int pages) {
+        progress.setLabelText(pages > 0 ? u"Gerando o relatório: %1 linhas, %2 páginas..."_s
+                                              .arg(rows)
+                                              .arg(pages)
+                                        : u"Gerando o relatório: %1 linhas..."_s.arg(rows));
+    });
+    connect(&progress, &QProgressDialog::canceled, &run, &BackgroundReportRun::cancel);
+    connect(&run, &BackgroundReportRun::finished, &loop, [&](const ReportRunResult &r) {
+        result = r;
+        loop.quit();
+    });
+    run.start();
+    loop.exec();
+    return result;
+}
+
+ReportPreviewWindow *ReportActions::preview()
+{
+    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    ReportRunRequest request = prepare(*definition, QString());
+    auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
+    window->onSaveAs = [this] { saveAs(); };
+    window->show();
+    window->start();
+    return window;
+}
+
+void ReportActions::print()
+{
+    const ReportDefinition definition = chosenDefinition();
+    ReportRunRequest request = prepare(definition, QString());
+    request.definition = &definition;
+    PageStore pages;
+    auto sink = std::make_unique<PagedReportSink>(std::make_unique<PageStoreCanvas>(pages));
+    lastResult_ = runWithProgress(std::move(request), std::move(sink));
+    if (!lastResult_.ok) {
+        if (!lastResult_.cancelled)
+            showError(lastResult_.error);
+        return;
+    }
+    printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title, &screen_);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The report actions of the base report screen: the report list, save-as, preview and print of
+// the definition chosen in cbbReportNames. Each action loads the definition (a missing or
+// unreadable one shows "Arq_Rel_Err" with the report code and the folder), has the designer
+// dialog raise the parameter event on the UI thread, then runs the report on a worker thread of
+// its own while a progress dialog offers to cancel. Without a display (batch mode) the run stays
+// on the calling thread and no dialog opens: the save target is given beforehand.
+#include "reportbase_export.h"
+
+#include <reports/ReportDefinition.h>
+#include <reports/ReportFileFormat.h>
+#include <reports/ReportRunner.h>
+#include <reports/ReportStore.h>
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class ReportPreviewWindow;
+class TfrmDadosBkgRel;
+
+class OMV_REPORTBASE_EXPORT ReportActions : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReportActions(TfrmDadosBkgRel &screen);
+    ~ReportActions() override;
+
+    // The store of the screen's report code (lblCodRel) in the configured reports dir.
+    ReportStore store() const;
+    // Fills cbbReportNames with the stored titles, keeping the choice when it is still there.
+    void listReports();
+
+    // The chosen definition; shows the reason and raises the silent abort when there is none.
+    ReportDefinition chosenDefinition();
+
+    // Save-as: the format from ppmSalvarRelatorio and the file from svdSaveReport, unless a target
+    // was set with setSaveTarget (batch mode), which the next save-as uses and forgets.
+    void saveAs();
+    void setSaveTarget(const QString &file, ReportFileFormat format);
+    // True while a target set for the next save-as has not been used (the action did not get to
+    // it: the gate or the definition stopped it).
+    bool hasSaveTarget() const { return saveTarget_.has_value(); }
+    // The outcome of the last run (rows and pages written, or the error).
+    const ReportRunResult &lastResult() const { return lastResult_; }
+
+    // Preview: a window of its own, running the report on a worker thread; returns it (it deletes
+    // itself when closed).
+    ReportPreviewWindow *preview();
+    // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
+    // machine without printers.
+    void print();
+
+    // A new definition under the screen's code: asks its title ("NovoCaption" / "NovoPrompt"),
+    // writes a starting definition and chooses it. The question goes through askTitle (a dialog
+    // by default), so that it can be answered without one.
+    void newDefinition();
+    std::function<std::optional<QString>(const QString &caption, const QString &prompt)> askTitle;
+
+    // Runs the definition into a file; the parameter event runs first, here.
+    ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,
+                              ReportFileFormat format);
+
+private:
+    ReportRunRequest prepare(const ReportDefinition &definition, const QString &target);
+    ReportRunResult runWithProgress(ReportRunRequest request, std::unique_ptr<ReportSink> sink);
+    std::optional<ReportFileFormat> askFormat();
+
+    TfrmDadosBkgRel &screen_;
+    std::optional<QPair<QString, ReportFileFormat>> saveTarget_;
+    ReportRunResult lastResult_;
+};

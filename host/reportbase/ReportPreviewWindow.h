@@ -1,0 +1,52 @@
+#pragma once
+// The preview of a report: a window of its own that shows the first page as soon as it is laid
+// out and the others as they come, while the report runs on a worker thread. Zoom (page width,
+// whole page, percentages), page navigation (buttons, Page Up/Down, Home/End), the page count once
+// known, print and save-as. Closing the window cancels a run that is still going.
+#include "reportbase_export.h"
+
+#include <reports/ReportRunner.h>
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class BackgroundReportRun;
+class PageStore;
+
+class OMV_REPORTBASE_EXPORT ReportPreviewWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The parameters of the request are bound already; the window runs it.
+    ReportPreviewWindow(ReportRunRequest request, std::shared_ptr<const ReportDefinition> definition,
+                        QWidget *parent = nullptr);
+    ~ReportPreviewWindow() override;
+
+    void start();
+    std::function<void()> onSaveAs; // the screen's save-as
+
+    int currentPage() const;   // 1-based; 0 before the first page
+    int pagesLaidOut() const;
+    bool isFinished() const;
+    const ReportRunResult &result() const;
+    void showPage(int page);
+    enum class Zoom { PageWidth, WholePage, Percent };
+    void setZoom(Zoom zoom, int percent = 100);
+    double scale() const; // device pixels per point
+    const PageStore &pages() const;
+    QSizeF pageSize() const;
+
+signals:
+    void finished(const ReportRunResult &result);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    void refresh();
+};

@@ -1,0 +1,194 @@
+#include "PageStore.h"
+
+#include "PdfFontMetrics.h"
+
+#include <QDataStream>
+#include <QFont>
+#include <QMutexLocker>
+#include <QPaintDevice>
+#include <QPainter>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+enum Op : quint8 { Text, Count, Line, Rect };
+
+QFont fontFor(bool bold, double size, const QPaintDevice *device)
+{
+    // Liberation Sans has Helvetica's metrics, the faces the PDF uses.
+    QFont font(u"Liberation Sans"_s);
+    font.setBold(bold);
+    font.setPointSizeF(size * 72.0 / (device ? device->logicalDpiY() : 72));
+    return font;
+}
+} // namespace
+
+void PageOps::paint(QPainter &painter, int pageCount) const
+{
+    QDataStream in(qUncompress(bytes));
+    const QPaintDevice *device = painter.device();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // A text is drawn when the next operation is read: the page count that follows "Página X de "
+    // joins it, so that the line reads as one.
+    struct PendingText
+    {
+        double x = 0, y = 0, size = 0;
+        bool bold = false;
+        QString text;
+    };
+    std::optional<PendingText> pending;
+    const auto flush = [&] {
+        if (!pending)
+            return;
+        painter.setFont(fontFor(pending->bold, pending->size, device));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(pending->x, pending->y), pending->text);
+        pending.reset();
+    };
+    while (!in.atEnd()) {
+        quint8 op = 0;
+        in >> op;
+        switch (op) {
+        case Text:
+        case Count: {
+            PendingText t;
+            in >> t.x >> t.y >> t.size >> t.bold;
+            const QString count = pageCount > 0 ? QString::number(pageCount) : u"?"_s;
+            if (op == Count && pending && pending->y == t.y) {
+                pending->text += count;
+                break;
+            }
+            flush();
+            if (op == Text)
+                in >> t.text;
+            else
+                t.text = count;
+            pending = t;
+            break;
+        }
+        case Line: {
+            flush();
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0;
+            in >> x1 >> y1 >> x2 >> y2 >> width;
+            painter.setPen(QPen(Qt::black, width));
+            painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+            break;
+        }
+        case Rect: {
+            flush();
+            double x = 0, y = 0, w = 0, h = 0, gray = 0;
+            in >> x >> y >> w >> h >> gray;
+            const int level = int(gray * 255);
+            painter.fillRect(QRectF(x, y, w, h), QColor(level, level, level));
+            break;
+        }
+        default: in.setStatus(QDataStream::ReadCorruptData); break;
+        }
+        if (in.status() != QDataStream::Ok)
+            break;
+    }
+    flush();
+    painter.restore();
+}
+
+PageStore::PageStore() = default;
+PageStore::~PageStore() = default;
+
+bool PageStore::open(QString *error)
+{
+    QMutexLocker lock(&mutex_);
+    if (!file_.open()) {
+        *error = u"Não foi possível criar o arquivo temporário das páginas: %1"_s.arg(
+            file_.errorString());
+        return false;
+    }
+    return true;
+}
+
+void PageStore::append(const PageOps &page)
+{
+    QMutexLocker lock(&mutex_);
+    const qint64 offset = file_.size();
+    file_.seek(offset);
+    file_.write(page.bytes);
+    index_.append({offset, page.bytes.size()});
+}
+
+int PageStore::count() const
+{
+    QMutexLocker lock(&mutex_);
+    return int(index_.size());
+}
+
+PageOps PageStore::page(int index) const
+{
+    QMutexLocker lock(&mutex_);
+    if (index < 0 || index >= index_.size())
+        return {};
+    auto &file = const_cast<QTemporaryFile &>(file_);
+    file.seek(index_.at(index).first);
+    return {file.read(index_.at(index).second)};
+}
+
+struct PageStoreCanvas::Private
+{
+    PdfFontMetrics metrics;
+    QByteArray ops;
+    QDataStream out{&ops, QIODevice::WriteOnly};
+};
+
+PageStoreCanvas::PageStoreCanvas(PageStore &store) : d(std::make_unique<Private>()), store_(store)
+{
+}
+
+PageStoreCanvas::~PageStoreCanvas() = default;
+
+bool PageStoreCanvas::open(const QString &, QSizeF pageSize, QString *error)
+{
+    size_ = pageSize;
+    return d->metrics.load(error) && store_.open(error);
+}
+
+double PageStoreCanvas::textWidth(QStringView text, Font font, double size) const
+{
+    return d->metrics.textWidth(text, font == Font::Bold, size);
+}
+
+void PageStoreCanvas::beginPage()
+{
+    d->ops.clear();
+    d->out.device()->seek(0);
+}
+
+void PageStoreCanvas::drawText(double x, double baseline, QStringView text, Font font, double size)
+{
+    d->out << quint8(Text) << x << baseline << size << (font == Font::Bold) << text.toString();
+}
+
+void PageStoreCanvas::drawPageCount(double x, double baseline, Font font, double size)
+{
+    d->out << quint8(Count) << x << baseline << size << (font == Font::Bold);
+}
+
+void PageStoreCanvas::drawLine(double x1, double y1, double x2, double y2, double width)
+{
+    d->out << quint8(Line) << x1 << y1 << x2 << y2 << width;
+}
+
+void PageStoreCanvas::fillRect(double x, double y, double width, double height, double gray)
+{
+    d->out << quint8(Rect) << x << y << width << height << gray;
+}
+
+void PageStoreCanvas::endPage()
+{
+    store_.append({qCompress(d->ops, 3)});
+}
+
+bool PageStoreCanvas::close(QString *)
+{
+    return true;
+}

@@ -1,0 +1,106 @@
+#include "PdfFontMetrics.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where Debian's fonts-liberation2 and fonts-dejavu-core put them.
+const QString liberationRegular =
+    u"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"_s;
+const QString liberationBold = u"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"_s;
+const QString dejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+
+// WinAnsi 0x80-0x9F, where it differs from Latin-1.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool loadFont(const QString &path, QRawFont &font, QByteArray *data, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = u"A fonte '%1' não está instalada (pacote fonts-liberation2 ou "
+                 u"fonts-dejavu-core)."_s.arg(path);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    font.loadFromData(bytes, 1000, QFont::PreferNoHinting);
+    if (!font.isValid()) {
+        *error = u"A fonte '%1' não pôde ser lida."_s.arg(path);
+        return false;
+    }
+    if (data)
+        *data = bytes;
+    return true;
+}
+
+double advance(const QRawFont &font, quint32 glyph)
+{
+    const QList<QPointF> advances =
+        font.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+    return advances.isEmpty() ? 0.0 : advances.first().x();
+}
+
+void fillWidths(const QRawFont &font, std::array<double, 256> &widths)
+{
+    for (int byte = 32; byte < 256; ++byte) {
+        char32_t c = char32_t(byte);
+        if (byte >= 0x80 && byte < 0xA0)
+            c = cp1252High[byte - 0x80];
+        if (byte == 0x7F || c == 0)
+            continue;
+        const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        widths[size_t(byte)] = glyphs.isEmpty() ? 0.0 : advance(font, glyphs.first());
+    }
+}
+
+} // namespace
+
+bool PdfFontMetrics::load(QString *error)
+{
+    QRawFont regular, bold;
+    if (!loadFont(liberationRegular, regular, nullptr, error) ||
+        !loadFont(liberationBold, bold, nullptr, error) ||
+        !loadFont(dejaVuSans, unicode_, &unicodeFile_, error))
+        return false;
+    fillWidths(regular, regular_);
+    fillWidths(bold, bold_);
+    return true;
+}
+
+std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
+{
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (cp1252High[i] != 0 && cp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+quint32 PdfFontMetrics::glyph(char32_t c) const
+{
+    const QList<quint32> glyphs = unicode_.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    return glyphs.isEmpty() ? 0 : glyphs.first();
+}
+
+double PdfFontMetrics::glyphWidth(quint32 glyph) const
+{
+    return advance(unicode_, glyph);
+}
+
+double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
+{
+    double width = 0;
+    forEachCodePoint(text, [&](char32_t c) {
+        if (const auto byte = winAnsi(c))
+            width += winAnsiWidth(*byte, bold);
+        else
+            width += glyphWidth(glyph(c));
+    });
+    return width * size / 1000.0;
+}

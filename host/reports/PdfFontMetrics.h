@@ -1,0 +1,58 @@
+#pragma once
+// The fonts the PDF writer uses and what it needs of them. Text is written in the standard
+// Helvetica faces with WinAnsi encoding whenever WinAnsi holds the character (no font file in
+// the PDF); any other character is drawn with DejaVu Sans, embedded. Helvetica's widths come from
+// Liberation Sans, which has the same metrics.
+#include <QByteArray>
+#include <QRawFont>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+// Calls f with each code point of a text, without a copy (surrogate pairs joined).
+template<class F>
+void forEachCodePoint(QStringView text, F &&f)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
+
+class PdfFontMetrics
+{
+public:
+    // False with the reason when a font file is missing.
+    bool load(QString *error);
+
+    // The WinAnsi byte of a character, or nullopt when WinAnsi has none.
+    static std::optional<unsigned char> winAnsi(char32_t c);
+    // Widths in 1/1000 em of the WinAnsi bytes, regular and bold.
+    double winAnsiWidth(unsigned char byte, bool bold) const
+    {
+        return bold ? bold_[byte] : regular_[byte];
+    }
+
+    // The width in points of a text at a size, each character in the face that draws it.
+    double textWidth(QStringView text, bool bold, double size) const;
+
+    // DejaVu Sans, for everything else: glyph ids and their widths in 1/1000 em.
+    quint32 glyph(char32_t c) const;
+    double glyphWidth(quint32 glyph) const;
+    QByteArray unicodeFontFile() const { return unicodeFile_; }
+    double unicodeAscent() const { return unicode_.ascent(); }
+    double unicodeDescent() const { return unicode_.descent(); }
+
+private:
+    std::array<double, 256> regular_{};
+    std::array<double, 256> bold_{};
+    QRawFont unicode_;
+    QByteArray unicodeFile_;
+};

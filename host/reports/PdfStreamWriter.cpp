@@ -1,0 +1,363 @@
+#include "PdfStreamWriter.h"
+
+#include <charconv>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Objects written first or referenced from every page get fixed numbers.
+enum FixedObject {
+    Catalog = 1,
+    PagesTree,
+    Helvetica,
+    HelveticaBold,
+    Resources,
+    PageCount,
+    UnicodeFont,
+    FirstFree
+};
+
+// Level 1: the content streams are text; higher levels cost several times the time for a few
+// per cent of size.
+constexpr int compressionLevel = 1;
+
+void number(QByteArray &out, double value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    // trim "12.50" -> "12.5", "12.00" -> "12"
+    char *p = end;
+    while (p > buffer && p[-1] == '0')
+        --p;
+    if (p > buffer && p[-1] == '.')
+        --p;
+    if (p == buffer || (p == buffer + 1 && buffer[0] == '-'))
+        out += '0';
+    else
+        out.append(buffer, p - buffer);
+    (void)ec;
+}
+
+QByteArray deflate(const QByteArray &data)
+{
+    // qCompress puts the length in front of a zlib stream; FlateDecode wants the stream alone.
+    return qCompress(data, compressionLevel).mid(4);
+}
+
+void appendLiteral(QByteArray &out, const QByteArray &bytes)
+{
+    out += '(';
+    for (const char c : bytes) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += ')';
+}
+
+QByteArray hex4(quint32 value)
+{
+    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
+}
+
+} // namespace
+
+PdfStreamWriter::PdfStreamWriter() = default;
+PdfStreamWriter::~PdfStreamWriter() = default;
+
+bool PdfStreamWriter::open(const QString &path, QSizeF pageSize, QString *error)
+{
+    if (!metrics_.load(error))
+        return false;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = u"Não foi possível gravar '%1': %2"_s.arg(path, file_.errorString());
+        return false;
+    }
+    pageSize_ = pageSize;
+    offsets_.assign(FirstFree, 0);
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    beginObject(Catalog);
+    write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    beginObject(Helvetica);
+    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n"
+          "endobj\n");
+    beginObject(HelveticaBold);
+    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding "
+          ">>\nendobj\n");
+    return true;
+}
+
+int PdfStreamWriter::newObject()
+{
+    offsets_.push_back(0);
+    return int(offsets_.size()) - 1;
+}
+
+void PdfStreamWriter::beginObject(int id)
+{
+    offsets_[size_t(id)] = offset_;
+    write(QByteArray::number(id) + " 0 obj\n");
+}
+
+void PdfStreamWriter::write(const QByteArray &bytes)
+{
+    if (file_.write(bytes) != bytes.size())
+        failed_ = true;
+    offset_ += bytes.size();
+}
+
+void PdfStreamWriter::writeStream(int id, const QByteArray &data, const QByteArray &extraDict)
+{
+    const QByteArray packed = deflate(data);
+    beginObject(id);
+    write("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode" + extraDict +
+          " >>\nstream\n");
+    write(packed);
+    write("\nendstream\nendobj\n");
+}
+
+double PdfStreamWriter::textWidth(QStringView text, Font font, double size) const
+{
+    return metrics_.textWidth(text, font == Font::Bold, size);
+}
+
+void PdfStreamWriter::beginPage()
+{
+    content_.clear();
+    currentFont_.clear();
+    currentSize_ = 0;
+}
+
+void PdfStreamWriter::selectFont(const char *name, double size)
+{
+    if (currentFont_ == name && currentSize_ == size)
+        return;
+    currentFont_ = name;
+    currentSize_ = size;
+    content_ += '/';
+    content_ += name;
+    content_ += ' ';
+    number(content_, size);
+    content_ += " Tf\n";
+}
+
+void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font font, double size)
+{
+    if (text.isEmpty())
+        return;
+    const bool bold = font == Font::Bold;
+    const double y = pageSize_.height() - baseline;
+    content_ += "BT\n";
+    // Runs of WinAnsi text in Helvetica, the rest in the embedded font.
+    QByteArray run;
+    bool runIsAnsi = true;
+    double runX = x;
+    double runWidth = 0;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        selectFont(runIsAnsi ? (bold ? "F2" : "F1") : "F3", size);
+        content_ += "1 0 0 1 ";
+        number(content_, runX);
+        content_ += ' ';
+        number(content_, y);
+        content_ += " Tm ";
+        if (runIsAnsi) {
+            appendLiteral(content_, run);
+        } else {
+            content_ += '<';
+            content_ += run;
+            content_ += '>';
+        }
+        content_ += " Tj\n";
+        runX += runWidth * size / 1000.0;
+        run.clear();
+        runWidth = 0;
+    };
+    forEachCodePoint(text, [&](char32_t c) {
+        const auto byte = PdfFontMetrics::winAnsi(c);
+        if (byte.has_value() != runIsAnsi) {
+            flush();
+            runIsAnsi = byte.has_value();
+        }
+        if (byte) {
+            run += char(*byte);
+            runWidth += metrics_.winAnsiWidth(*byte, bold);
+        } else {
+            const quint32 glyph = metrics_.glyph(c);
+            unicodeUsed_ = true;
+            unicodeGlyphs_.insert(glyph, c);
+            run += hex4(glyph);
+            runWidth += metrics_.glyphWidth(glyph);
+        }
+    });
+    flush();
+    content_ += "ET\n";
+}
+
+void PdfStreamWriter::drawPageCount(double x, double baseline, Font font, double size)
+{
+    pageCountSize_ = size;
+    pageCountBold_ = font == Font::Bold;
+    content_ += "q 1 0 0 1 ";
+    number(content_, x);
+    content_ += ' ';
+    number(content_, pageSize_.height() - baseline);
+    content_ += " cm /PC Do Q\n";
+}
+
+void PdfStreamWriter::drawLine(double x1, double y1, double x2, double y2, double width)
+{
+    const double h = pageSize_.height();
+    number(content_, width);
+    content_ += " w ";
+    number(content_, x1);
+    content_ += ' ';
+    number(content_, h - y1);
+    content_ += " m ";
+    number(content_, x2);
+    content_ += ' ';
+    number(content_, h - y2);
+    content_ += " l S\n";
+}
+
+void PdfStreamWriter::fillRect(double x, double y, double width, double height, double gray)
+{
+    content_ += "q ";
+    number(content_, gray);
+    content_ += " g ";
+    number(content_, x);
+    content_ += ' ';
+    number(content_, pageSize_.height() - y - height);
+    content_ += ' ';
+    number(content_, width);
+    content_ += ' ';
+    number(content_, height);
+    content_ += " re f Q\n";
+}
+
+void PdfStreamWriter::endPage()
+{
+    const int contents = newObject();
+    writeStream(contents, content_);
+    const int page = newObject();
+    beginObject(page);
+    QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    number(dict, pageSize_.width());
+    dict += ' ';
+    number(dict, pageSize_.height());
+    dict += "] /Resources 5 0 R /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n";
+    write(dict);
+    pages_.push_back(page);
+    content_.clear();
+}
+
+void PdfStreamWriter::writeUnicodeFont()
+{
+    const int descendant = newObject();
+    const int descriptor = newObject();
+    const int fontFile = newObject();
+    const int toUnicode = newObject();
+
+    beginObject(UnicodeFont);
+    write("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+          "/DescendantFonts [" +
+          QByteArray::number(descendant) + " 0 R] /ToUnicode " + QByteArray::number(toUnicode) +
+          " 0 R >>\nendobj\n");
+
+    QByteArray widths = "[";
+    for (auto it = unicodeGlyphs_.cbegin(); it != unicodeGlyphs_.cend(); ++it) {
+        widths += QByteArray::number(it.key()) + " [";
+        number(widths, metrics_.glyphWidth(it.key()));
+        widths += "] ";
+    }
+    widths += ']';
+    beginObject(descendant);
+    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << "
+          "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+          QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W " + widths +
+          " >>\nendobj\n");
+
+    QByteArray desc = "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox "
+                      "[-1021 -463 1793 1232] /ItalicAngle 0 /Ascent ";
+    number(desc, metrics_.unicodeAscent());
+    desc += " /Descent -";
+    number(desc, metrics_.unicodeDescent());
+    desc += " /CapHeight 729 /StemV 80 /FontFile2 " + QByteArray::number(fontFile) +
+            " 0 R >>\nendobj\n";
+    beginObject(descriptor);
+    write(desc);
+
+    const QByteArray file = metrics_.unicodeFontFile();
+    writeStream(fontFile, file, " /Length1 " + QByteArray::number(file.size()));
+
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    const QList<quint32> glyphs = unicodeGlyphs_.keys();
+    for (qsizetype start = 0; start < glyphs.size(); start += 100) {
+        const qsizetype count = qMin<qsizetype>(100, glyphs.size() - start);
+        cmap += QByteArray::number(count) + " beginbfchar\n";
+        for (qsizetype i = start; i < start + count; ++i) {
+            const char32_t c = unicodeGlyphs_.value(glyphs.at(i));
+            const QString utf16 = QString::fromUcs4(&c, 1);
+            QByteArray units;
+            for (const QChar unit : utf16)
+                units += hex4(unit.unicode());
+            cmap += '<' + hex4(glyphs.at(i)) + "> <" + units + ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    writeStream(toUnicode, cmap);
+}
+
+bool PdfStreamWriter::close(QString *error)
+{
+    // The page count, known now.
+    QByteArray count = "BT /";
+    count += pageCountBold_ ? "F2 " : "F1 ";
+    number(count, pageCountSize_ > 0 ? pageCountSize_ : 8);
+    count += " Tf 0 0 Td ";
+    appendLiteral(count, QByteArray::number(pageCount()));
+    count += " Tj ET\n";
+    writeStream(PageCount, count,
+                " /Type /XObject /Subtype /Form /BBox [0 -50 200 100] /Resources << /Font << "
+                "/F1 3 0 R /F2 4 0 R >> >>");
+
+    if (unicodeUsed_)
+        writeUnicodeFont();
+    beginObject(Resources);
+    write(QByteArray("<< /Font << /F1 3 0 R /F2 4 0 R") + (unicodeUsed_ ? " /F3 7 0 R" : "") +
+          " >> /XObject << /PC 6 0 R >> >>\nendobj\n");
+
+    QByteArray kids;
+    kids.reserve(qsizetype(pages_.size()) * 10);
+    for (const int page : pages_)
+        kids += QByteArray::number(page) + " 0 R ";
+    beginObject(PagesTree);
+    write("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount()) +
+          " >>\nendobj\n");
+    if (!unicodeUsed_) {
+        beginObject(UnicodeFont); // keeps the numbering whole
+        write("null\nendobj\n");
+    }
+
+    const qint64 xref = offset_;
+    QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(offsets_.size())) +
+                       "\n0000000000 65535 f \n";
+    for (size_t id = 1; id < offsets_.size(); ++id)
+        table += QByteArray::number(offsets_[id]).rightJustified(10, '0') + " 00000 n \n";
+    write(table);
+    write("trailer\n<< /Size " + QByteArray::number(qsizetype(offsets_.size())) +
+          " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    file_.close();
+    if (failed_ || file_.error() != QFileDevice::NoError) {
+        *error = u"Não foi possível gravar '%1': %2"_s.arg(file_.fileName(), file_.errorString());
+        return false;
+    }
+    return true;
+}

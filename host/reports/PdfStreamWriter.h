@@ -1,0 +1,55 @@
+#pragma once
+// A PDF writer that streams: each page is compressed and written to the file when it is finished,
+// so memory stays flat whatever the page count. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
+// for characters WinAnsi lacks, DejaVu Sans embedded with a ToUnicode map (copy and search find
+// every character). The total page count is a form XObject that every page draws and that is
+// written last, with the number known by then.
+#include "PdfFontMetrics.h"
+#include "ReportCanvas.h"
+#include "reports_export.h"
+
+#include <QFile>
+#include <QMap>
+#include <vector>
+
+class OMV_REPORTS_EXPORT PdfStreamWriter : public ReportCanvas
+{
+public:
+    PdfStreamWriter();
+    ~PdfStreamWriter() override;
+
+    bool open(const QString &path, QSizeF pageSize, QString *error) override;
+    double textWidth(QStringView text, Font font, double size) const override;
+    void beginPage() override;
+    void drawText(double x, double baseline, QStringView text, Font font, double size) override;
+    void drawPageCount(double x, double baseline, Font font, double size) override;
+    void drawLine(double x1, double y1, double x2, double y2, double width) override;
+    void fillRect(double x, double y, double width, double height, double gray) override;
+    void endPage() override;
+    bool close(QString *error) override;
+
+    int pageCount() const { return int(pages_.size()); }
+
+private:
+    int newObject();
+    void beginObject(int id);
+    void write(const QByteArray &bytes);
+    void writeStream(int id, const QByteArray &data, const QByteArray &extraDict = {});
+    void selectFont(const char *name, double size);
+    void writeUnicodeFont();
+
+    PdfFontMetrics metrics_;
+    QFile file_;
+    qint64 offset_ = 0;
+    bool failed_ = false;
+    QSizeF pageSize_;
+    std::vector<qint64> offsets_; // by object id; 0 = not written yet
+    std::vector<int> pages_;
+    QByteArray content_;
+    QByteArray currentFont_;
+    double currentSize_ = 0;
+    double pageCountSize_ = 0;
+    bool pageCountBold_ = false;
+    bool unicodeUsed_ = false;
+    QMap<quint32, char32_t> unicodeGlyphs_; // glyph -> the character it shows
+};

@@ -1,0 +1,3 @@
+#include "ReportCanvas.h"
+
+ReportCanvas::~ReportCanvas() = default;

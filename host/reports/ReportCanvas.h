@@ -1,0 +1,31 @@
+#pragma once
+// A surface that report pages are drawn on, in points (1/72 inch) from the page's top-left
+// corner: a PDF file, the preview's page images, a printer. The page layout draws through it, so
+// every paged output looks the same. The total page count is known only when the run ends:
+// drawPageCount draws it wherever the surface can fill it in later (a forward reference in PDF).
+#include "reports_export.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringView>
+
+class OMV_REPORTS_EXPORT ReportCanvas
+{
+public:
+    enum class Font { Regular, Bold };
+
+    virtual ~ReportCanvas();
+
+    // path: the file to write, for surfaces that write one.
+    virtual bool open(const QString &path, QSizeF pageSize, QString *error) = 0;
+    virtual double textWidth(QStringView text, Font font, double size) const = 0;
+    virtual void beginPage() = 0;
+    virtual void drawText(double x, double baseline, QStringView text, Font font,
+                          double size) = 0;
+    virtual void drawPageCount(double x, double baseline, Font font, double size) = 0;
+    virtual void drawLine(double x1, double y1, double x2, double y2, double width) = 0;
+    // gray: 0 black to 1 white
+    virtual void fillRect(double x, double y, double width, double height, double gray) = 0;
+    virtual void endPage() = 0;
+    virtual bool close(QString *error) = 0;
+};

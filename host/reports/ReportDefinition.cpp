@@ -1,0 +1,10 @@
+#include "ReportDefinition.h"
+
+int ReportDefinition::columnOf(const QString &field) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,343 @@
+#include "ReportDefinitionLoader.h"
+
+#include <vcl/FieldTypeName.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Collects the first problem found; every reader below stops adding once there is one.
+struct Reader
+{
+    QString file;
+    QString problem;
+
+    bool failed() const { return !problem.isEmpty(); }
+    void fail(const QString &what)
+    {
+        if (problem.isEmpty())
+            problem = what;
+    }
+
+    QString text(const QJsonObject &object, const QString &key, const QString &where,
+                 bool required)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined() || value.isNull()) {
+            if (required)
+                fail(u"%1: falta \"%2\"."_s.arg(where, key));
+            return {};
+        }
+        if (!value.isString()) {
+            fail(u"%1: \"%2\" deve ser um texto."_s.arg(where, key));
+            return {};
+        }
+        return value.toString();
+    }
+
+    double number(const QJsonObject &object, const QString &key, const QString &where,
+                   double fallback, double min, double max)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            return fallback;
+        if (!value.isDouble() || value.toDouble() < min || value.toDouble() > max) {
+            fail(u"%1: \"%2\" deve ser um número de %3 a %4."_s.arg(where, key).arg(min).arg(max));
+            return fallback;
+        }
+        return value.toDouble();
+    }
+
+    QJsonArray array(const QJsonObject &object, const QString &key, const QString &where,
+                     bool required)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            if (required)
+                fail(u"%1: falta \"%2\"."_s.arg(where, key));
+            return {};
+        }
+        if (!value.isArray()) {
+            fail(u"%1: \"%2\" deve ser uma lista."_s.arg(where, key));
+            return {};
+        }
+        return value.toArray();
+    }
+
+    // A statement: one text, or a list of lines joined by line breaks (easier to read in JSON).
+    QString statement(const QJsonValue &value, const QString &where)
+    {
+        if (value.isString())
+            return value.toString();
+        QStringList lines;
+        if (value.isArray()) {
+            for (const QJsonValue &line : value.toArray()) {
+                if (!line.isString()) {
+                    lines.clear();
+                    break;
+                }
+                lines.append(line.toString());
+            }
+        }
+        if (lines.isEmpty())
+            fail(u"%1 deve ser um texto ou uma lista de linhas de texto."_s.arg(where));
+        return lines.join(u'\n');
+    }
+
+    QJsonObject objectAt(const QJsonValue &value, const QString &where)
+    {
+        if (!value.isObject())
+            fail(u"%1 deve ser um objeto."_s.arg(where));
+        return value.toObject();
+    }
+
+    QStringList names(const QJsonObject &object, const QString &key, const QString &where)
+    {
+        QStringList out;
+        for (const QJsonValue &v : array(object, key, where, false)) {
+            if (!v.isString() || v.toString().isEmpty())
+                fail(u"%1: \"%2\" deve ser uma lista de nomes de campo."_s.arg(where, key));
+            else
+                out.append(v.toString());
+        }
+        return out;
+    }
+};
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    return identifier.match(name).hasMatch();
+}
+
+ReportPage readPage(Reader &r, const QJsonObject &root)
+{
+    ReportPage page;
+    if (!root.contains(u"page"_s))
+        return page;
+    const QJsonObject o = r.objectAt(root.value(u"page"_s), u"\"page\""_s);
+    const QString size = r.text(o, u"size"_s, u"page"_s, false);
+    if (size.isEmpty() || size.compare(u"A4"_s, Qt::CaseInsensitive) == 0)
+        page.size = ReportPage::Size::A4;
+    else if (size.compare(u"Letter"_s, Qt::CaseInsensitive) == 0)
+        page.size = ReportPage::Size::Letter;
+    else
+        r.fail(u"page: \"size\" deve ser \"A4\" ou \"Letter\", não \"%1\"."_s.arg(size));
+    const QString orientation = r.text(o, u"orientation"_s, u"page"_s, false);
+    if (orientation == u"landscape"_s)
+        page.landscape = true;
+    else if (!orientation.isEmpty() && orientation != u"portrait"_s)
+        r.fail(u"page: \"orientation\" deve ser \"portrait\" ou \"landscape\", não \"%1\"."_s.arg(
+            orientation));
+    if (o.contains(u"margins"_s)) {
+        const QJsonObject m = r.objectAt(o.value(u"margins"_s), u"page.margins"_s);
+        const QString where = u"page.margins"_s;
+        page.margins = QMarginsF(r.number(m, u"left"_s, where, 10, 0, 80),
+                                 r.number(m, u"top"_s, where, 10, 0, 80),
+                                 r.number(m, u"right"_s, where, 10, 0, 80),
+                                 r.number(m, u"bottom"_s, where, 10, 0, 80));
+    }
+    return page;
+}
+
+ReportQueryDef readQuery(Reader &r, const QJsonValue &value, int index)
+{
+    const QString where = u"queries[%1]"_s.arg(index);
+    const QJsonObject o = r.objectAt(value, where);
+    ReportQueryDef query;
+    query.name = r.text(o, u"name"_s, where, false);
+    if (query.name.isEmpty())
+        query.name = u"query%1"_s.arg(index + 1);
+    if (!o.contains(u"sql"_s))
+        r.fail(u"%1: falta \"sql\"."_s.arg(where));
+    else
+        query.sql = r.statement(o.value(u"sql"_s), where + u".sql"_s);
+    if (o.contains(u"sqlByDriver"_s)) {
+        const QJsonObject drivers = r.objectAt(o.value(u"sqlByDriver"_s), where + u".sqlByDriver"_s);
+        for (auto it = drivers.begin(); it != drivers.end(); ++it)
+            query.sqlByDriver.insert(
+                it.key(), r.statement(it.value(), u"%1.sqlByDriver.%2"_s.arg(where, it.key())));
+    }
+    const QJsonArray params = r.array(o, u"parameters"_s, where, false);
+    for (int i = 0; i < params.size(); ++i) {
+        const QString pwhere = u"%1.parameters[%2]"_s.arg(where).arg(i);
+        const QJsonObject p = r.objectAt(params.at(i), pwhere);
+        ReportParameterDecl decl;
+        decl.name = r.text(p, u"name"_s, pwhere, true);
+        if (!r.failed() && !isIdentifier(decl.name))
+            r.fail(u"%1: \"%2\" não é um nome de parâmetro."_s.arg(pwhere, decl.name));
+        const QString type = r.text(p, u"type"_s, pwhere, false);
+        if (!type.isEmpty()) {
+            decl.dataType = fieldTypeFromName(type);
+            if (decl.dataType == ftUnknown && type.compare(u"unknown"_s, Qt::CaseInsensitive) != 0)
+                r.fail(u"%1: tipo de dado desconhecido \"%2\"."_s.arg(pwhere, type));
+        }
+        query.parameters.append(decl);
+    }
+    return query;
+}
+
+ReportFormat readFormat(Reader &r, const QString &text, const QString &where)
+{
+    ReportFormat format;
+    if (text.isEmpty() || text == u"text"_s) {
+        format.kind = ReportFormat::Kind::Text;
+    } else if (text == u"integer"_s) {
+        format.kind = ReportFormat::Kind::Integer;
+    } else if (text == u"date"_s) {
+        format.kind = ReportFormat::Kind::Date;
+    } else if (text == u"datetime"_s) {
+        format.kind = ReportFormat::Kind::DateTime;
+    } else if (text == u"number"_s || text.startsWith(u"number:"_s)) {
+        format.kind = ReportFormat::Kind::Number;
+        if (text.size() > 7) {
+            bool ok = false;
+            format.decimals = text.mid(7).toInt(&ok);
+            if (!ok || format.decimals < 0 || format.decimals > 6)
+                r.fail(u"%1: \"format\" \"%2\": as casas decimais vão de 0 a 6."_s.arg(where, text));
+        }
+    } else {
+        r.fail(u"%1: formato desconhecido \"%2\" (text, integer, number, number:N, date, "
+               u"datetime)."_s.arg(where, text));
+    }
+    return format;
+}
+
+ReportColumn readColumn(Reader &r, const QJsonValue &value, int index)
+{
+    const QString where = u"columns[%1]"_s.arg(index);
+    const QJsonObject o = r.objectAt(value, where);
+    ReportColumn column;
+    column.field = r.text(o, u"field"_s, where, true);
+    column.caption = r.text(o, u"caption"_s, where, false);
+    if (!o.contains(u"caption"_s))
+        column.caption = column.field;
+    column.width = r.number(o, u"width"_s, where, 30, 1, 500);
+    const QString align = r.text(o, u"align"_s, where, false);
+    if (align.isEmpty() || align == u"left"_s)
+        column.align = ReportAlign::Left;
+    else if (align == u"right"_s)
+        column.align = ReportAlign::Right;
+    else if (align == u"center"_s)
+        column.align = ReportAlign::Center;
+    else
+        r.fail(u"%1: \"align\" deve ser \"left\", \"center\" ou \"right\"."_s.arg(where));
+    column.format = readFormat(r, r.text(o, u"format"_s, where, false), where);
+    if (!o.contains(u"align"_s) && column.format.kind != ReportFormat::Kind::Text)
+        column.align = ReportAlign::Right; // numbers and dates line up on the right by default
+    return column;
+}
+
+ReportGroup readGroup(Reader &r, const QJsonValue &value, int index)
+{
+    const QString where = u"groups[%1]"_s.arg(index);
+    const QJsonObject o = r.objectAt(value, where);
+    ReportGroup group;
+    group.field = r.text(o, u"field"_s, where, true);
+    group.header = r.text(o, u"header"_s, where, false);
+    group.footer = r.text(o, u"footer"_s, where, false);
+    group.subtotals = r.names(o, u"subtotals"_s, where);
+    return group;
+}
+
+// Totals and subtotals sum columns shown with a number format.
+void checkSummed(Reader &r, const ReportDefinition &def, const QStringList &fields,
+                 const QString &where)
+{
+    for (const QString &field : fields) {
+        const int column = def.columnOf(field);
+        if (column < 0) {
+            r.fail(u"%1: \"%2\" não é uma das colunas."_s.arg(where, field));
+            continue;
+        }
+        const ReportFormat::Kind kind = def.columns.at(column).format.kind;
+        if (kind != ReportFormat::Kind::Integer && kind != ReportFormat::Kind::Number)
+            r.fail(u"%1: a coluna \"%2\" não tem formato numérico para ser somada."_s.arg(where,
+                                                                                         field));
+    }
+}
+
+int lineOf(const QByteArray &json, int offset)
+{
+    return int(json.left(offset).count('\n')) + 1;
+}
+
+} // namespace
+
+ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &file)
+{
+    ReportLoadResult result;
+    result.error.file = file;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        result.error.code = ReportError::Code::SyntaxError;
+        result.error.line = lineOf(json, parseError.offset);
+        result.error.message = u"A definição de relatório '%1' não é um JSON válido (linha %2): %3."_s
+                                   .arg(file)
+                                   .arg(result.error.line)
+                                   .arg(parseError.errorString());
+        return result;
+    }
+    Reader r{file, {}};
+    if (!doc.isObject())
+        r.fail(u"o conteúdo deve ser um objeto"_s);
+    const QJsonObject root = doc.object();
+    ReportDefinition &def = result.definition;
+    def.title = r.text(root, u"title"_s, u"relatório"_s, true).trimmed();
+    if (!r.failed() && def.title.isEmpty())
+        r.fail(u"relatório: \"title\" não pode ser vazio."_s);
+    if (root.contains(u"description"_s))
+        def.description = r.statement(root.value(u"description"_s), u"relatório: \"description\""_s);
+    def.page = readPage(r, root);
+    const QJsonArray queries = r.array(root, u"queries"_s, u"relatório"_s, true);
+    if (!r.failed() && queries.isEmpty())
+        r.fail(u"relatório: \"queries\" precisa de ao menos uma consulta."_s);
+    for (int i = 0; i < queries.size(); ++i)
+        def.queries.append(readQuery(r, queries.at(i), i));
+    const QJsonArray columns = r.array(root, u"columns"_s, u"relatório"_s, true);
+    if (!r.failed() && columns.isEmpty())
+        r.fail(u"relatório: \"columns\" precisa de ao menos uma coluna."_s);
+    for (int i = 0; i < columns.size(); ++i)
+        def.columns.append(readColumn(r, columns.at(i), i));
+    const QJsonArray groups = r.array(root, u"groups"_s, u"relatório"_s, false);
+    for (int i = 0; i < groups.size(); ++i) {
+        def.groups.append(readGroup(r, groups.at(i), i));
+        checkSummed(r, def, def.groups.last().subtotals, u"groups[%1].subtotals"_s.arg(i));
+    }
+    def.totals = r.names(root, u"totals"_s, u"relatório"_s);
+    checkSummed(r, def, def.totals, u"totals"_s);
+
+    if (r.failed()) {
+        result.error.code = ReportError::Code::InvalidDefinition;
+        result.error.message =
+            u"A definição de relatório '%1' é inválida: %2"_s.arg(file, r.problem);
+    }
+    return result;
+}
+
+ReportLoadResult loadReportDefinition(const QString &file)
+{
+    ReportLoadResult result;
+    result.error.file = file;
+    QFile in(file);
+    if (!QFileInfo::exists(file)) {
+        result.error.code = ReportError::Code::FileNotFound;
+        result.error.message = u"A definição de relatório '%1' não existe."_s.arg(file);
+        return result;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.error.code = ReportError::Code::FileUnreadable;
+        result.error.message =
+            u"A definição de relatório '%1' não pode ser lida: %2"_s.arg(file, in.errorString());
+        return result;
+    }
+    return parseReportDefinition(in.readAll(), file);
+}

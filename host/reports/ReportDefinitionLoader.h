@@ -1,0 +1,30 @@
+#pragma once
+// Reads a report definition from its JSON file. Never throws: the result holds either the
+// definition or an error that says what is wrong, in Portuguese, with the file and, for a JSON
+// syntax error, the line.
+#include "ReportDefinition.h"
+#include "reports_export.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct OMV_REPORTS_EXPORT ReportError
+{
+    enum class Code { None, FileNotFound, FileUnreadable, SyntaxError, InvalidDefinition };
+    Code code = Code::None;
+    QString message;
+    QString file;
+    int line = 0; // 1-based, for a syntax error; 0 otherwise
+};
+
+struct OMV_REPORTS_EXPORT ReportLoadResult
+{
+    ReportDefinition definition;
+    ReportError error;
+    bool ok() const { return error.code == ReportError::Code::None; }
+};
+
+OMV_REPORTS_EXPORT ReportLoadResult loadReportDefinition(const QString &file);
+// The same for bytes already read; file only names them in the messages.
+OMV_REPORTS_EXPORT ReportLoadResult parseReportDefinition(const QByteArray &json,
+                                                          const QString &file);

@@ -1,0 +1,3 @@
+#include "ReportProgress.h"
+
+ReportProgress::~ReportProgress() = default;

@@ -1,0 +1,34 @@
+#pragma once
+// The parameter step of a report run, on the UI thread: for each query of the definition, a
+// parameter collection is built from the query's declared parameters (name and data type), the
+// designer dialog raises BeforeGetQueryParams with it once, and the values are copied out as the
+// database driver binds them (TParam::boundValue, the binding every query of the project uses).
+// A declared parameter that the event leaves without a value, or a placeholder of the statement
+// that is not declared, is an error that names it: the report does not run with a null.
+// An exception from the event handler (a failed binding) propagates to the caller.
+#include "ReportDefinition.h"
+#include "reports_export.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class TReportDesignerDialog;
+
+struct BoundQuery
+{
+    QString statement;                      // for the driver of the run
+    QList<QPair<QString, QVariant>> values; // placeholder name -> value to bind
+};
+
+struct OMV_REPORTS_EXPORT ReportParametersResult
+{
+    QList<BoundQuery> queries; // one per query of the definition, in order
+    QString error;             // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+OMV_REPORTS_EXPORT ReportParametersResult bindReportParameters(const ReportDefinition &definition,
+                                                               const QString &driver,
+                                                               TReportDesignerDialog &dialog);

@@ -1,0 +1,277 @@
+#include "ReportRunner.h"
+
+#include "ReportConnection.h"
+#include "ReportProgress.h"
+#include "ReportValueFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int progressEvery = 1000;
+
+// A temporary file beside the target, renamed over it only on success.
+class PendingFile
+{
+public:
+    bool create(const QString &target, QString *error)
+    {
+        const QFileInfo info(target);
+        if (!info.absoluteDir().exists()) {
+            *error = u"A pasta '%1' não existe."_s.arg(info.absolutePath());
+            return false;
+        }
+        temp_ = std::make_unique<QTemporaryFile>(
+            info.absoluteDir().filePath(u"."_s + info.fileName() + u".XXXXXX.part"_s));
+        if (!temp_->open()) {
+            *error = u"Não foi possível gravar em '%1': %2"_s.arg(info.absolutePath(),
+                                                                  temp_->errorString());
+            return false;
+        }
+        temp_->close(); // the sink opens it by name
+        target_ = info.absoluteFilePath();
+        return true;
+    }
+    QString path() const { return temp_ ? temp_->fileName() : QString(); }
+    bool commit(QString *error)
+    {
+        // The file takes the permissions of the one it replaces, or the usual ones of a new file
+        // (the temporary file is private to its owner).
+        const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        temp_->setPermissions(QFileInfo::exists(target_) ? QFile::permissions(target_) : usual);
+        // rename(2) replaces the target in one step.
+        if (std::rename(QFile::encodeName(path()).constData(),
+                        QFile::encodeName(target_).constData()) != 0) {
+            *error = u"Não foi possível gravar '%1'."_s.arg(target_);
+            return false;
+        }
+        temp_->setAutoRemove(false);
+        return true;
+    }
+
+private:
+    std::unique_ptr<QTemporaryFile> temp_; // removes the file unless committed
+    QString target_;
+};
+
+// "{FIELD}" placeholders of a group text, from the row's fields (formatted as their column when
+// there is one, else by the kind of value).
+QString expand(const QString &text, const QSqlRecord &record, const ReportDefinition &def)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'{', i);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'}', open + 1);
+        if (open < 0 || close < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        const QString name = text.mid(open + 1, close - open - 1);
+        const int field = record.indexOf(name);
+        if (field < 0) {
+            out += QStringView(text).mid(open, close - open + 1);
+        } else {
+            const int column = def.columnOf(name);
+            out += column >= 0 ? formatReportValue(record.value(field), def.columns.at(column).format)
+                               : formatReportFieldValue(record.value(field));
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
+struct SumSet
+{
+    QList<int> columns; // summed columns
+    QList<double> sums;
+    void reset() { sums.fill(0.0, columns.size()); }
+    void add(const QVariantList &values)
+    {
+        for (int i = 0; i < columns.size(); ++i)
+            sums[i] += reportNumber(values.at(columns.at(i)));
+    }
+    ReportSums asSums(int columnCount) const
+    {
+        ReportSums out(columnCount);
+        for (int i = 0; i < columns.size(); ++i)
+            out[columns.at(i)] = sums.at(i);
+        return out;
+    }
+};
+
+SumSet sumsOf(const ReportDefinition &def, const QStringList &fields)
+{
+    SumSet set;
+    for (const QString &field : fields)
+        set.columns.append(def.columnOf(field));
+    set.reset();
+    return set;
+}
+
+bool execute(QSqlQuery &query, const BoundQuery &bound, QString *error)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(bound.statement)) {
+        *error = u"O banco de dados recusou a consulta do relatório: %1"_s.arg(
+            query.lastError().text());
+        return false;
+    }
+    for (const auto &[name, value] : bound.values)
+        query.bindValue(u':' + name, value);
+    if (!query.exec()) {
+        *error = u"Erro ao executar a consulta do relatório: %1"_s.arg(query.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
+                          ReportProgress *progress)
+{
+    ReportRunResult result;
+    const ReportDefinition &def = *request.definition;
+    ReportConnection connection(request.database);
+    const auto failed = [&](const QString &message) {
+        // Rolled back before the statements are freed: PostgreSQL refuses to free them inside
+        // the failed transaction.
+        connection.end();
+        result.error = message;
+        return result;
+    };
+    if (!request.parameters.ok())
+        return failed(request.parameters.error);
+    if (request.parameters.queries.isEmpty())
+        return failed(u"O relatório \"%1\" não tem consulta."_s.arg(def.title));
+
+    QString error;
+    if (!connection.open(&error) || !connection.begin(&error))
+        return failed(error);
+
+    // The other queries run first and are read to their end (the PostgreSQL driver cannot keep a
+    // result open beside another); the detail query's rows then stream.
+    for (int q = 1; q < request.parameters.queries.size(); ++q) {
+        QSqlQuery other(connection.database());
+        if (!execute(other, request.parameters.queries.at(q), &error))
+            return failed(error);
+        while (other.next()) {
+        }
+    }
+
+    QSqlQuery query(connection.database());
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!execute(query, request.parameters.queries.first(), &error))
+        return failed(error);
+    const QSqlRecord layout = query.record();
+    QList<int> columnFields;
+    for (const ReportColumn &column : def.columns) {
+        const int field = layout.indexOf(column.field);
+        if (field < 0)
+            return failed(u"Relatório \"%1\": a consulta não devolve o campo '%2' da coluna \"%3\"."_s
+                              .arg(def.title, column.field, column.caption));
+        columnFields.append(field);
+    }
+    QList<int> groupFields;
+    for (const ReportGroup &group : def.groups) {
+        const int field = layout.indexOf(group.field);
+        if (field < 0)
+            return failed(u"Relatório \"%1\": a consulta não devolve o campo '%2' do grupo."_s.arg(
+                def.title, group.field));
+        groupFields.append(field);
+    }
+
+    PendingFile file;
+    if (!request.target.isEmpty() && !file.create(request.target, &error))
+        return failed(error);
+    ReportRunInfo info{&def, request.filterSummary, QDateTime::currentDateTime()};
+    if (!sink.begin(info, file.path(), &error))
+        return failed(error);
+
+    const int columnCount = int(def.columns.size());
+    const int groupCount = int(def.groups.size());
+    QList<SumSet> groupSums;
+    for (const ReportGroup &group : def.groups)
+        groupSums.append(sumsOf(def, group.subtotals));
+    SumSet totals = sumsOf(def, def.totals);
+    QVariantList keys(groupCount);
+    QList<QString> footers(groupCount);
+    bool first = true;
+    QVariantList values(columnCount);
+
+    const auto closeGroups = [&](int from) {
+        for (int g = groupCount - 1; g >= from; --g) {
+            sink.groupFooter(g, footers.at(g), groupSums.at(g).asSums(columnCount));
+            groupSums[g].reset();
+        }
+    };
+
+    while (query.next()) {
+        if (!groupFields.isEmpty()) {
+            int changed = first ? 0 : groupCount;
+            for (int g = 0; g < groupCount && changed == groupCount; ++g) {
+                if (query.value(groupFields.at(g)) != keys.at(g))
+                    changed = g;
+            }
+            if (changed < groupCount) {
+                if (!first)
+                    closeGroups(changed);
+                const QSqlRecord record = query.record();
+                for (int g = changed; g < groupCount; ++g) {
+                    keys[g] = query.value(groupFields.at(g));
+                    footers[g] = expand(def.groups.at(g).footer, record, def);
+                    sink.groupHeader(g, expand(def.groups.at(g).header, record, def));
+                }
+            }
+        }
+        first = false;
+        for (int c = 0; c < columnCount; ++c)
+            values[c] = query.value(columnFields.at(c));
+        for (SumSet &sums : groupSums)
+            sums.add(values);
+        totals.add(values);
+        sink.detail(values);
+        ++result.rows;
+        if (result.rows % progressEvery == 0 && progress) {
+            progress->progress(result.rows, sink.pages());
+            if (progress->cancelRequested()) {
+                result.cancelled = true;
+                result.pages = sink.pages();
+                return result;
+            }
+        }
+    }
+    if (query.lastError().isValid())
+        return failed(u"Erro ao ler o resultado do relatório: %1"_s.arg(query.lastError().text()));
+    if (!first)
+        closeGroups(0);
+    sink.summary(totals.asSums(columnCount));
+    if (!sink.finish(&error))
+        return failed(error);
+    if (progress && progress->cancelRequested()) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!request.target.isEmpty() && !file.commit(&error))
+        return failed(error);
+    result.pages = sink.pages();
+    result.ok = true;
+    if (progress)
+        progress->progress(result.rows, result.pages);
+    return result;
+}

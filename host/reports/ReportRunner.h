@@ -1,0 +1,39 @@
+#pragma once
+// Runs a report whose parameters are bound (ReportQueryParameters): opens a read-only connection
+// of its own, runs the queries with their values bound, reads the detail query forward-only and
+// hands the bands to a sink: group headers and footers with subtotals, detail rows, summary
+// totals. May run on any thread; it touches no widget.
+//
+// A file output is written to a temporary file beside the target and takes the target's name only
+// when the run succeeded: a failed or cancelled run leaves no file under that name (and leaves an
+// existing file there untouched).
+#include "ReportQueryParameters.h"
+#include "ReportSink.h"
+#include "reports_export.h"
+
+#include <vcl/TConnectionParams.h>
+
+#include <QString>
+
+class ReportProgress;
+
+struct OMV_REPORTS_EXPORT ReportRunResult
+{
+    bool ok = false;
+    bool cancelled = false;
+    QString error; // for the user, in Portuguese; empty when ok or cancelled
+    qint64 rows = 0;
+    int pages = 0;
+};
+
+struct ReportRunRequest
+{
+    const ReportDefinition *definition = nullptr;
+    ReportParametersResult parameters;
+    TConnectionParams database;
+    QString filterSummary;
+    QString target; // the file to write; empty when the sink is the screen
+};
+
+OMV_REPORTS_EXPORT ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
+                                             ReportProgress *progress = nullptr);

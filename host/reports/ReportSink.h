@@ -1,0 +1,40 @@
+#pragma once
+// Where the bands of a report run go: a file format or the screen. The runner calls begin once,
+// then the group headers, detail rows and group footers in report order, then summary and finish.
+// Rows arrive one at a time from the database cursor; a sink keeps what one page needs, never
+// the rows. Values come in column order, as the driver gave them; sums are per column (nullopt
+// where the column is not summed).
+#include "ReportDefinition.h"
+#include "reports_export.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+struct ReportRunInfo
+{
+    const ReportDefinition *definition = nullptr;
+    QString filterSummary; // the filters in force, as the screen describes them
+    QDateTime startedAt;
+};
+
+using ReportSums = QList<std::optional<double>>;
+
+class OMV_REPORTS_EXPORT ReportSink
+{
+public:
+    virtual ~ReportSink();
+
+    // path: the file to write (a temporary one beside the chosen name); empty for the screen.
+    virtual bool begin(const ReportRunInfo &info, const QString &path, QString *error) = 0;
+    virtual void groupHeader(int level, const QString &text) = 0;
+    virtual void detail(const QVariantList &values) = 0;
+    virtual void groupFooter(int level, const QString &text, const ReportSums &sums) = 0;
+    virtual void summary(const ReportSums &totals) = 0;
+    // Completes the output; false with the reason when it could not be written.
+    virtual bool finish(QString *error) = 0;
+    // Pages laid out so far (0 for formats without pages).
+    virtual int pages() const { return 0; }
+};

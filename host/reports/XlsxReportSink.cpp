@@ -1,0 +1,206 @@
+#include "XlsxReportSink.h"
+
+#include "ReportValueFormat.h"
+
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+struct XlsxReportSink::Private
+{
+    const ReportDefinition *definition = nullptr;
+    QString path;
+    lxw_workbook *workbook = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    int sheets = 0;
+    lxw_row_t row = 0;
+    int rowsPerSheet = MaxRowsPerSheet;
+    lxw_error error = LXW_NO_ERROR;
+    lxw_format *header = nullptr;
+    lxw_format *bold = nullptr;
+    QList<lxw_format *> columnFormats;     // detail cells
+    QList<lxw_format *> columnBoldFormats; // subtotal cells
+
+    void note(lxw_error e)
+    {
+        if (error == LXW_NO_ERROR && e != LXW_NO_ERROR)
+            error = e;
+    }
+    lxw_format *formatFor(const ReportFormat &f, bool strong)
+    {
+        // Plain text cells go without a format: each format a cell names costs a look-up.
+        if (f.kind == ReportFormat::Kind::Text && !strong)
+            return nullptr;
+        lxw_format *format = workbook_add_format(workbook);
+        if (strong)
+            format_set_bold(format);
+        switch (f.kind) {
+        case ReportFormat::Kind::Integer: format_set_num_format(format, "0"); break;
+        case ReportFormat::Kind::Number: {
+            const QByteArray pattern =
+                f.decimals > 0 ? "#,##0." + QByteArray(f.decimals, '0') : QByteArray("#,##0");
+            format_set_num_format(format, pattern.constData());
+            break;
+        }
+        case ReportFormat::Kind::Date: format_set_num_format(format, "dd/mm/yyyy"); break;
+        case ReportFormat::Kind::DateTime: format_set_num_format(format, "dd/mm/yyyy hh:mm:ss"); break;
+        case ReportFormat::Kind::Text: break;
+        }
+        return format;
+    }
+    void newSheet()
+    {
+        ++sheets;
+        const QByteArray name =
+            (sheets == 1 ? u"Relatório"_s : u"Relatório (%1)"_s.arg(sheets)).toUtf8();
+        sheet = workbook_add_worksheet(workbook, name.constData());
+        row = 0;
+        for (int c = 0; c < definition->columns.size(); ++c) {
+            const ReportColumn &column = definition->columns.at(c);
+            note(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), column.width / 2.0, nullptr));
+            note(worksheet_write_string(sheet, 0, lxw_col_t(c), column.caption.toUtf8().constData(),
+                                        header));
+        }
+        row = 1;
+    }
+    // The next row, on a new sheet when this one is full.
+    lxw_row_t nextRow()
+    {
+        if (int(row) >= rowsPerSheet)
+            newSheet();
+        return row++;
+    }
+    void text(lxw_row_t r, int c, const QString &value, lxw_format *format)
+    {
+        note(worksheet_write_string(sheet, r, lxw_col_t(c), value.toUtf8().constData(), format));
+    }
+    void value(lxw_row_t r, int c, const QVariant &v, const ReportFormat &f, lxw_format *format)
+    {
+        if (v.isNull())
+            return;
+        switch (f.kind) {
+        case ReportFormat::Kind::Integer:
+        case ReportFormat::Kind::Number:
+            note(worksheet_write_number(sheet, r, lxw_col_t(c), reportNumber(v), format));
+            return;
+        case ReportFormat::Kind::Date:
+        case ReportFormat::Kind::DateTime: {
+            if (const auto p = reportDateParts(v)) {
+                const bool dateOnly = f.kind == ReportFormat::Kind::Date;
+                lxw_datetime when{p->year,
+                                  p->month,
+                                  p->day,
+                                  dateOnly ? 0 : p->hour,
+                                  dateOnly ? 0 : p->minute,
+                                  dateOnly ? 0.0 : double(p->second)};
+                note(worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, format));
+                return;
+            }
+            break;
+        }
+        case ReportFormat::Kind::Text: break;
+        }
+        text(r, c, v.toString(), format);
+    }
+    void sums(const QString &label, const ReportSums &values)
+    {
+        const lxw_row_t r = nextRow();
+        text(r, 0, label, bold);
+        for (int c = 0; c < values.size(); ++c) {
+            if (values.at(c))
+                note(worksheet_write_number(sheet, r, lxw_col_t(c), *values.at(c),
+                                            columnBoldFormats.at(c)));
+        }
+    }
+};
+
+XlsxReportSink::XlsxReportSink() : d(std::make_unique<Private>()) {}
+
+XlsxReportSink::~XlsxReportSink()
+{
+    // A run that stopped early: close what was opened (the runner removes the file).
+    if (d->workbook)
+        workbook_close(d->workbook);
+}
+
+void XlsxReportSink::setRowsPerSheet(int rows)
+{
+    d->rowsPerSheet = qBound(2, rows, MaxRowsPerSheet);
+}
+
+bool XlsxReportSink::begin(const ReportRunInfo &info, const QString &path, QString *error)
+{
+    d->definition = info.definition;
+    d->path = path;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = path.toUtf8();
+    d->workbook = workbook_new_opt(file.constData(), &options);
+    if (!d->workbook) {
+        *error = u"Não foi possível criar a planilha '%1'."_s.arg(path);
+        return false;
+    }
+    d->header = workbook_add_format(d->workbook);
+    format_set_bold(d->header);
+    format_set_bg_color(d->header, 0xE0E0E0);
+    d->bold = workbook_add_format(d->workbook);
+    format_set_bold(d->bold);
+    for (const ReportColumn &column : d->definition->columns) {
+        d->columnFormats.append(d->formatFor(column.format, false));
+        d->columnBoldFormats.append(d->formatFor(column.format, true));
+    }
+    d->newSheet();
+
+    // The filters on a sheet of their own, written whole now (constant-memory sheets are
+    // written row by row, each to its own temporary file).
+    lxw_worksheet *filters = workbook_add_worksheet(d->workbook, "Filtros");
+    worksheet_set_column(filters, 0, 0, 18, nullptr);
+    worksheet_set_column(filters, 1, 1, 100, nullptr);
+    const QList<QPair<QString, QString>> lines{
+        {u"Relatório"_s, d->definition->title},
+        {u"Filtros"_s, info.filterSummary},
+        {u"Emitido em"_s, info.startedAt.toString(u"dd/MM/yyyy HH:mm:ss"_s)},
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        d->note(worksheet_write_string(filters, lxw_row_t(i), 0,
+                                       lines.at(i).first.toUtf8().constData(), d->bold));
+        d->note(worksheet_write_string(filters, lxw_row_t(i), 1,
+                                       lines.at(i).second.toUtf8().constData(), nullptr));
+    }
+    return true;
+}
+
+void XlsxReportSink::groupHeader(int, const QString &text)
+{
+    d->text(d->nextRow(), 0, text, d->bold);
+}
+
+void XlsxReportSink::detail(const QVariantList &values)
+{
+    const lxw_row_t r = d->nextRow();
+    for (int c = 0; c < values.size(); ++c)
+        d->value(r, c, values.at(c), d->definition->columns.at(c).format, d->columnFormats.at(c));
+}
+
+void XlsxReportSink::groupFooter(int, const QString &text, const ReportSums &sums)
+{
+    d->sums(text, sums);
+}
+
+void XlsxReportSink::summary(const ReportSums &totals)
+{
+    d->sums(u"Total geral"_s, totals);
+}
+
+bool XlsxReportSink::finish(QString *error)
+{
+    const lxw_error closed = workbook_close(d->workbook);
+    d->workbook = nullptr;
+    d->note(closed);
+    if (d->error != LXW_NO_ERROR) {
+        *error = u"Não foi possível gravar a planilha '%1': %2"_s.arg(
+            d->path, QString::fromUtf8(lxw_strerror(d->error)));
+        return false;
+    }
+    return true;
+}

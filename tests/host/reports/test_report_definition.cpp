@@ -1,0 +1,197 @@
+// Report definitions: the JSON format as the README documents it, the loader's errors (a result,
+// never a throw), and the store that lists the definitions of a report code by title.
+#include "support/TempFiles.h"
+
+#include <components/Environment.h>
+#include <reports/ReportDefinitionLoader.h>
+#include <reports/ReportStore.h>
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray example = R"({
+  "title": "Pedidos por cliente",
+  "page": {"size": "Letter", "orientation": "landscape",
+           "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}},
+  "queries": [
+    {"name": "pedidos",
+     "sql": "SELECT CDCLIENTE, NRPEDIDO, VRTOTAL FROM V WHERE CDFILIAL = :P_CDFILIAL",
+     "sqlByDriver": {"QPSQL": "SELECT CDCLIENTE, NRPEDIDO, VRTOTAL FROM V2 WHERE CDFILIAL = :P_CDFILIAL"},
+     "parameters": [{"name": "P_CDFILIAL", "type": "string"}, {"name": "P_ORDEM"}]}
+  ],
+  "columns": [
+    {"field": "CDCLIENTE", "caption": "Cliente", "width": 40},
+    {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer"},
+    {"field": "VRTOTAL", "caption": "Valor", "width": 25, "format": "number:2", "align": "center"}
+  ],
+  "groups": [{"field": "CDCLIENTE", "header": "Cliente {CDCLIENTE}", "footer": "Total",
+              "subtotals": ["VRTOTAL"]}],
+  "totals": ["VRTOTAL", "NRPEDIDO"]
+})";
+
+} // namespace
+
+TEST(ReportDefinition, ReadsEveryPartOfTheFormat)
+{
+    const ReportLoadResult r = parseReportDefinition(example, u"x.json"_s);
+    ASSERT_TRUE(r.ok()) << r.error.message.toStdString();
+    const ReportDefinition &d = r.definition;
+    EXPECT_EQ(d.title, u"Pedidos por cliente"_s);
+    EXPECT_EQ(d.page.size, ReportPage::Size::Letter);
+    EXPECT_TRUE(d.page.landscape);
+    EXPECT_EQ(d.page.margins, QMarginsF(15, 12, 15, 12));
+    ASSERT_EQ(d.queries.size(), 1);
+    EXPECT_EQ(d.queries[0].name, u"pedidos"_s);
+    EXPECT_TRUE(d.queries[0].statementFor(u"QPSQL"_s).contains(u"V2"_s));
+    EXPECT_FALSE(d.queries[0].statementFor(u"QSQLITE"_s).contains(u"V2"_s));
+    ASSERT_EQ(d.queries[0].parameters.size(), 2);
+    EXPECT_EQ(d.queries[0].parameters[0].dataType, ftString);
+    EXPECT_EQ(d.queries[0].parameters[1].dataType, ftUnknown);
+    ASSERT_EQ(d.columns.size(), 3);
+    EXPECT_EQ(d.columns[0].align, ReportAlign::Left);
+    EXPECT_EQ(d.columns[1].align, ReportAlign::Right) << "numbers align right by default";
+    EXPECT_EQ(d.columns[2].align, ReportAlign::Center);
+    EXPECT_EQ(d.columns[2].format.kind, ReportFormat::Kind::Number);
+    EXPECT_EQ(d.columns[2].format.decimals, 2);
+    ASSERT_EQ(d.groups.size(), 1);
+    EXPECT_EQ(d.groups[0].subtotals, QStringList{u"VRTOTAL"_s});
+    EXPECT_EQ(d.totals, (QStringList{u"VRTOTAL"_s, u"NRPEDIDO"_s}));
+}
+
+struct BadDefinition
+{
+    const char *name;
+    QByteArray json;
+    ReportError::Code code;
+    const char16_t *mentions; // a piece of the message
+    int line = 0;
+};
+
+class ReportDefinitionErrors : public ::testing::TestWithParam<BadDefinition>
+{
+};
+
+TEST_P(ReportDefinitionErrors, SaysWhatIsWrongWithoutThrowing)
+{
+    const BadDefinition &c = GetParam();
+    const ReportLoadResult r = parseReportDefinition(c.json, u"/r/Omv072/a.json"_s);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error.code, c.code);
+    EXPECT_EQ(r.error.file, u"/r/Omv072/a.json"_s);
+    EXPECT_TRUE(r.error.message.contains(QString::fromUtf16(c.mentions)))
+        << r.error.message.toStdString();
+    EXPECT_TRUE(r.error.message.contains(u"/r/Omv072/a.json"_s));
+    if (c.line) {
+        EXPECT_EQ(r.error.line, c.line);
+    }
+}
+
+const QByteArray minimalTail =
+    R"("queries": [{"sql": "SELECT 1 AS A"}], "columns": [{"field": "A"}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, ReportDefinitionErrors,
+    ::testing::Values(
+        BadDefinition{"SyntaxErrorWithLine", "{\n\"title\": \"x\",\n  oops\n}",
+                      ReportError::Code::SyntaxError, u"linha 3", 3},
+        BadDefinition{"NotAnObject", "[1, 2]", ReportError::Code::InvalidDefinition, u"objeto"},
+        BadDefinition{"NoTitle", "{" + minimalTail + "}", ReportError::Code::InvalidDefinition,
+                      u"\"title\""},
+        BadDefinition{"NoQueries", R"({"title": "x", "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"\"queries\""},
+        BadDefinition{"QueryWithoutSql",
+                      R"({"title": "x", "queries": [{"name": "q"}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"queries[0]: falta \"sql\""},
+        BadDefinition{"UnknownParameterType",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_X", "type": "blob"}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"blob"},
+        BadDefinition{"ParameterNameNotAnIdentifier",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P X"}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"P X"},
+        BadDefinition{"UnknownPageSize", R"({"title": "x", "page": {"size": "A3"}, )" +
+                                             minimalTail + "}",
+                      ReportError::Code::InvalidDefinition, u"A3"},
+        BadDefinition{"UnknownFormat",
+                      R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "format": "money"}]})",
+                      ReportError::Code::InvalidDefinition, u"money"},
+        BadDefinition{"TotalOfTextColumn", R"({"title": "x", "totals": ["A"], )" + minimalTail +
+                                               "}",
+                      ReportError::Code::InvalidDefinition, u"formato numérico"},
+        BadDefinition{"SubtotalOfMissingColumn",
+                      R"({"title": "x", "groups": [{"field": "A", "subtotals": ["B"]}], )" +
+                          minimalTail + "}",
+                      ReportError::Code::InvalidDefinition, u"\"B\" não é uma das colunas"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReportDefinition, MissingAndUnreadableFilesAreErrors)
+{
+    TempFiles files;
+    const ReportLoadResult missing = loadReportDefinition(files.dir.filePath(u"none.json"_s));
+    EXPECT_EQ(missing.error.code, ReportError::Code::FileNotFound);
+
+    // A folder under a definition's name cannot be read as one, whoever runs the test.
+    QDir(files.dir.path()).mkpath(u"folder.json"_s);
+    const ReportLoadResult unreadable = loadReportDefinition(files.dir.filePath(u"folder.json"_s));
+    EXPECT_EQ(unreadable.error.code, ReportError::Code::FileUnreadable);
+}
+
+TEST(ReportStore, ListsTheDefinitionsOfTheCodeByTitle)
+{
+    TempFiles files;
+    const auto titled = [](const char *title) -> QByteArray {
+        return QByteArray(R"({"title": ")") + title + R"(", )" + minimalTail + "}";
+    };
+    QDir(files.dir.path()).mkpath(u"Omv072"_s);
+    QDir(files.dir.path()).mkpath(u"Outro"_s);
+    files.write(u"Omv072/b.json"_s, titled("Resumo por vendedor"));
+    files.write(u"Omv072/a.json"_s, titled("Pedidos por data de entrega"));
+    files.write(u"Omv072/c.json"_s, titled("Análise de pedidos"));
+    files.write(u"Omv072/broken.json"_s, "{ not json");
+    files.write(u"Omv072/notes.txt"_s, "not a definition");
+    files.write(u"Outro/x.json"_s, titled("De outra tela"));
+
+    const ReportStore store(files.dir.path(), u"Omv072"_s);
+    QStringList titles;
+    for (const StoredReport &r : store.list())
+        titles.append(r.title);
+    EXPECT_EQ(titles, (QStringList{u"Análise de pedidos"_s, u"broken.json"_s,
+                                   u"Pedidos por data de entrega"_s, u"Resumo por vendedor"_s}));
+
+    EXPECT_TRUE(store.load(u"Resumo por vendedor"_s).ok());
+    EXPECT_EQ(store.load(u"broken.json"_s).error.code, ReportError::Code::SyntaxError);
+    EXPECT_EQ(store.load(u"De outra tela"_s).error.code, ReportError::Code::FileNotFound);
+}
+
+TEST(ReportStore, CreatesADefinitionThatLoadsUnderItsTitle)
+{
+    TempFiles files;
+    const ReportStore store(files.dir.path(), u"Omv072"_s);
+    QString error;
+    const QString first = store.create(u"Relação de filiais"_s, &error);
+    const QString second = store.create(u"Relação de filiais"_s, &error);
+    ASSERT_FALSE(first.isEmpty()) << error.toStdString();
+    EXPECT_NE(first, second) << "a second definition of the same title gets a file of its own";
+    EXPECT_TRUE(first.endsWith(u"/Omv072/relacao-de-filiais.json"_s)) << first.toStdString();
+    EXPECT_TRUE(loadReportDefinition(first).ok());
+    EXPECT_EQ(store.list().size(), 2);
+}
+
+TEST(ReportStore, ReportsDirComesFromTheSettingsBesideTheirFile)
+{
+    TempFiles files;
+    const QString ini = files.write(u"omv.ini"_s, "[environment]\nbranch=0001\n");
+    Environment &env = Environment::current();
+    ASSERT_TRUE(Environment::load(ini).ok());
+    EXPECT_EQ(ReportStore::configuredReportsDir(), files.dir.filePath(u"reports"_s))
+        << "the default: the folder 'reports' beside the settings file";
+    env.setValue(ReportStore::ReportsDirKey, u"defs"_s);
+    EXPECT_EQ(ReportStore::configuredReportsDir(), files.dir.filePath(u"defs"_s));
+    env.setValue(ReportStore::ReportsDirKey, u"/srv/relatorios"_s);
+    EXPECT_EQ(ReportStore::configuredReportsDir(), u"/srv/relatorios"_s);
+    env.clear();
+}

@@ -1,0 +1,240 @@
+// The base screen's report actions on the real screen: the report list of its code, save-as in
+// every format behind the gate, the filter summary in the output, and "Arq_Rel_Err" for a
+// definition whose file is gone.
+#include "support/MessageRecorder.h"
+#include "support/ReportRuns.h"
+#include "support/ScreenFixture.h"
+
+#include <components/TDateEditPlus.h>
+#include <reportbase/ReportActions.h>
+#include <reportbase/ReportPreviewWindow.h>
+#include <reportbase/ReportPrinting.h>
+#include <reports/PageStore.h>
+#include <reports/ReportStore.h>
+#include <vcl/TComboBox.h>
+#include <vcl/TEdit.h>
+#include <vcl/TMaskEdit.h>
+#include <vcl/TRadioButton.h>
+#include <vcl/TSpeedButton.h>
+
+#include <QDir>
+#include <QFile>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace reporttest;
+
+namespace {
+
+class ReportActionsTest : public ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        // A reports dir of the test's own, holding the demo definitions.
+        QDir(reports.path()).mkpath(u"Omv072"_s);
+        const QDir demo(qEnvironmentVariable("OMV_SOURCE_DIR") + u"/demo/reports/Omv072"_s);
+        for (const QString &name : demo.entryList({u"*.json"_s}))
+            QFile::copy(demo.filePath(name), reports.filePath(u"Omv072/"_s + name));
+        Environment::current().setValue(ReportStore::ReportsDirKey, reports.path());
+        screen->reportActions()->listReports();
+
+        screen->edtCdFilial->SetText(u"0001"_s);
+        screen->rbtLiquidacao->SetChecked(true);
+        screen->medProdIni->SetText(u"101001"_s);
+        screen->medProdFinal->SetText(u"903012"_s);
+        screen->depDe->SetText(u"01/01/2022"_s);
+        screen->depAte->SetText(u"31/12/2026"_s);
+    }
+    void TearDown() override
+    {
+        Environment::current().setValue(ReportStore::ReportsDirKey, QString());
+        ScreenFixture::TearDown();
+    }
+
+    void choose(const QString &title)
+    {
+        const int index = screen->cbbReportNames->findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        screen->cbbReportNames->setCurrentIndex(index);
+    }
+
+    QTemporaryDir reports;
+    QTemporaryDir out;
+    MessageRecorder recorder;
+};
+
+struct SaveCase
+{
+    const char *name;
+    ReportFileFormat format;
+};
+
+class SaveAsTest : public ReportActionsTest, public ::testing::WithParamInterface<SaveCase>
+{
+};
+
+} // namespace
+
+TEST_F(ReportActionsTest, ListsTheDefinitionsOfTheScreensCodeByTitle)
+{
+    QStringList titles;
+    for (int i = 0; i < screen->cbbReportNames->count(); ++i)
+        titles.append(screen->cbbReportNames->itemText(i));
+    EXPECT_EQ(titles, (QStringList{u"Pedidos por cliente (analítico)"_s,
+                                   u"Pedidos por data de entrega"_s, u"Resumo por vendedor"_s}));
+}
+
+TEST_F(ReportActionsTest, DescribesTheFiltersInForce)
+{
+    EXPECT_EQ(screen->DescribeFilters(),
+              u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação · "
+              u"Produto: 1.01.001 a 9.03.012 · Cliente: Todos · Local de Entrega: Todos · "
+              u"Ord. Alfabética: Não · Data do Pedido: 01/01/2022 a 31/12/2026 · Vendedor: Todos"_s);
+}
+
+TEST_P(SaveAsTest, SavesTheChosenReportBehindTheGate)
+{
+    choose(u"Resumo por vendedor"_s);
+    const QString file =
+        out.filePath(u"resumo."_s + reportFormatExtension(GetParam().format));
+    screen->reportActions()->setSaveTarget(file, GetParam().format);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    const ReportRunResult &result = screen->reportActions()->lastResult();
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << " "
+                           << recorder.lastText().toStdString();
+    EXPECT_GT(result.rows, 0);
+    ASSERT_TRUE(QFile::exists(file));
+    const QString summary = u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação"_s;
+    bool ok = false;
+    switch (GetParam().format) {
+    case ReportFileFormat::Pdf:
+        EXPECT_TRUE(runReader(u"pdftotext"_s, {file, u"-"_s}, &ok).contains(summary));
+        break;
+    case ReportFileFormat::Csv:
+        EXPECT_EQ(readCsv(file).size(), result.rows + 1);
+        break;
+    default: {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_GT(f.size(), 0);
+        if (GetParam().format == ReportFileFormat::Html) {
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(summary));
+        }
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveAsTest,
+                         ::testing::Values(SaveCase{"Pdf", ReportFileFormat::Pdf},
+                                           SaveCase{"Xlsx", ReportFileFormat::Xlsx},
+                                           SaveCase{"Csv", ReportFileFormat::Csv},
+                                           SaveCase{"Html", ReportFileFormat::Html}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ReportActionsTest, AFailedValidationSavesNothing)
+{
+    choose(u"Resumo por vendedor"_s);
+    screen->edtCdFilial->Clear();
+    const QString file = out.filePath(u"resumo.pdf"_s);
+    screen->reportActions()->setSaveTarget(file, ReportFileFormat::Pdf);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    EXPECT_EQ(recorder.lastText(), u"Filial deve ser informada."_s);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ReportActionsTest, AMissingDefinitionSaysWhereItWasLookedFor)
+{
+    choose(u"Resumo por vendedor"_s);
+    QFile::remove(reports.filePath(u"Omv072/resumo-por-vendedor.json"_s));
+    screen->reportActions()->setSaveTarget(out.filePath(u"x.pdf"_s), ReportFileFormat::Pdf);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, TMsgKind::Error);
+    EXPECT_EQ(recorder.messages[0].text,
+              u"O arquivo contendo a definição do relatório de código 'Omv072' não foi encontrado "
+              u"no diretório '%1'."_s.arg(reports.filePath(u"Omv072"_s)));
+    EXPECT_FALSE(QFile::exists(out.filePath(u"x.pdf"_s)));
+}
+
+TEST_F(ReportActionsTest, AnUnreadableDefinitionGivesTheSameMessageAndTheReason)
+{
+    choose(u"Resumo por vendedor"_s);
+    QFile f(reports.filePath(u"Omv072/resumo-por-vendedor.json"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{ \"title\": \"Resumo por vendedor\", oops");
+    f.close();
+    screen->reportActions()->setSaveTarget(out.filePath(u"x.pdf"_s), ReportFileFormat::Pdf);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith(
+        u"O arquivo contendo a definição do relatório de código 'Omv072'"_s));
+    EXPECT_TRUE(recorder.messages[0].text.contains(u"não é um JSON válido"_s));
+}
+
+TEST_F(ReportActionsTest, PreviewShowsPagesAsTheyComeAndPrintsThemAll)
+{
+    choose(u"Pedidos por cliente (analítico)"_s);
+    QTest::mouseClick(screen->sbtPreview, Qt::LeftButton);
+    auto *preview = screen->findChild<ReportPreviewWindow *>();
+    ASSERT_NE(preview, nullptr) << recorder.lastText().toStdString();
+    EXPECT_TRUE(preview->isWindow()) << "a window of its own";
+    QTRY_COMPARE(preview->currentPage(), 1);
+    QTRY_VERIFY(preview->isFinished());
+    ASSERT_TRUE(preview->result().ok) << preview->result().error.toStdString();
+    const int pages = preview->pagesLaidOut();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(preview->result().pages, pages);
+    EXPECT_EQ(preview->findChild<QLabel *>(u"lblPaginas"_s)->text(), u"de %1"_s.arg(pages));
+
+    QTest::keyClick(preview, Qt::Key_End);
+    EXPECT_EQ(preview->currentPage(), pages);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview->currentPage(), pages - 1);
+    QTest::keyClick(preview, Qt::Key_Home);
+    EXPECT_EQ(preview->currentPage(), 1);
+
+    const double widthScale = preview->scale();
+    preview->findChild<QComboBox *>(u"cbbZoom"_s)->setCurrentText(u"200%"_s);
+    EXPECT_NE(preview->scale(), widthScale);
+
+    // Printing replays every page; a PDF printer stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = out.filePath(u"impresso.pdf"_s);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(printPages(preview->pages(), preview->pageSize(), printer));
+    bool ok = false;
+    const QString text = runReader(u"pdftotext"_s, {file, u"-"_s}, &ok);
+    EXPECT_TRUE(text.contains(u"Página 1 de %1"_s.arg(pages))) << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains(u"Página %1 de %1"_s.arg(pages)));
+    EXPECT_TRUE(text.contains(u"Movimento: Liquidação"_s));
+    preview->close();
+}
+
+TEST_F(ReportActionsTest, ANewDefinitionAsksItsTitleAndIsChosen)
+{
+    QStringList asked;
+    screen->reportActions()->askTitle = [&](const QString &caption, const QString &prompt) {
+        asked << caption << prompt;
+        return std::optional<QString>(u"Relação de filiais"_s);
+    };
+    auto *create = screen->cbbReportNames->findChild<QAction *>(u"actNovoRelatorio"_s);
+    ASSERT_NE(create, nullptr);
+    create->trigger();
+    EXPECT_EQ(asked, (QStringList{u"Título do relatório"_s, u"Informe o título do relatório:"_s}));
+    EXPECT_EQ(screen->cbbReportNames->currentText(), u"Relação de filiais"_s);
+    EXPECT_EQ(screen->cbbReportNames->count(), 4);
+    EXPECT_TRUE(QFile::exists(reports.filePath(u"Omv072/relacao-de-filiais.json"_s)));
+
+    // Its starting query runs as it is.
+    const QString file = out.filePath(u"filiais.csv"_s);
+    screen->reportActions()->setSaveTarget(file, ReportFileFormat::Csv);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    EXPECT_EQ(readCsv(file).size(), 7) << "the captions and the six branches";
+}

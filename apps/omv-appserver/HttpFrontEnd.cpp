@@ -134,6 +134,10 @@ void HttpFrontEnd::serveConnection(const std::shared_ptr<Connection> &connection
         }
         if (after != After::Keep)
             break;
+        if (connection->endOfInput && !connection->requestStarted()) {
+            after = After::Close; // the client sends no more
+            break;
+        }
         const Clock::time_point now = Clock::now();
         connection->readDeadline = {};
         connection->idleDeadline = now + limits_.keepAlive;

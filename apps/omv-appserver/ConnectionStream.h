@@ -1,49 +1,36 @@
 #pragma once
-// A connection as the HTTP parser reads and writes it while a worker serves a request. Reads
-// take the bytes the gate has received first; should the parser want more, they wait on the
-// socket no later than the request's read deadline. Writes are gathered and sent together (one
-// packet for a small answer) when the answer is complete or before the next read.
+// A connection as a worker reads and writes it while it serves a request. The request's bytes
+// are those the gate has received; should more be needed (a body after "100 Continue"), they
+// are waited for on the socket no later than the request's read deadline. The answer is
+// gathered in a buffer the worker reuses and sent in one go (one packet for a small answer).
 #include "Connection.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <string>
 
-class ConnectionStream : public httplib::Stream
+class ConnectionStream
 {
 public:
     using Clock = Connection::Clock;
 
-    ConnectionStream(Connection &connection, std::chrono::milliseconds writeTimeout);
+    ConnectionStream(Connection &connection, std::chrono::milliseconds writeTimeout,
+                     std::string &output);
 
-    // From here on a new request is read.
-    void beginRequest();
+    Connection &connection() { return connection_; }
+    // Waits for more of the request and appends it to the connection's input. False when none
+    // came: the read deadline passed (readDeadlinePassed()) or the input ended.
+    bool receiveMore();
     bool readDeadlinePassed() const { return deadlinePassed_; }
-    bool inputEnded() const { return inputClosed_; }
-    bool receivedAnything() const { return requestBytes_ > 0; }
-    bool sentAnything() const { return answerBytes_ > 0; }
 
+    // Where the answer is written; flush() sends it.
+    std::string &output() { return output_; }
+    // False once writing failed: the connection is gone.
     bool flush();
 
-    bool is_readable() const override;
-    bool is_writable() const override;
-    ssize_t read(char *ptr, size_t size) override;
-    ssize_t write(const char *ptr, size_t size) override;
-    void get_remote_ip_and_port(std::string &ip, int &port) const override;
-    void get_local_ip_and_port(std::string &ip, int &port) const override;
-    int socket() const override { return connection_.socket; }
-
 private:
-    bool waitReadable(Clock::time_point until) const;
-    bool sendAll(const char *data, size_t size);
-
     Connection &connection_;
     std::chrono::milliseconds writeTimeout_;
+    std::string &output_;
     bool deadlinePassed_ = false;
-    bool failed_ = false;      // writing failed: the connection is gone
-    bool inputClosed_ = false; // reading failed, ended or timed out: no further request is read
-    size_t requestBytes_ = 0;
-    size_t answerBytes_ = 0;
-    std::string output_;
+    bool failed_ = false;
 };

@@ -1,6 +1,8 @@
 #include "HttpFrontEnd.h"
 
 #include "ConnectionStream.h"
+#include "HttpAnswer.h"
+#include "HttpRequestHead.h"
 #include "RemoteDataModule.h"
 #include "RequestFraming.h"
 #include "RequestLog.h"
@@ -11,43 +13,30 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <sys/socket.h>
-
 using namespace Qt::StringLiterals;
 using Clock = std::chrono::steady_clock;
+using After = RequestGate::After;
 
+// One request being served: its times, and the answer as it is made.
 struct HttpFrontEnd::Exchange
 {
     Clock::time_point start;        // when the request had arrived in full
     Clock::time_point callDeadline; // the call must be done by then
-    ConnectionStream *stream = nullptr;
     WorkerDatabase *database = nullptr;
-    std::string method = "-"; // for the log: a name of ours, never the client's text
-    bool closeAfter = false;  // input was left unread: close once answered
-    bool logged = false;
-};
+    std::string_view method = "-"; // for the log: a name of ours, never the client's text
+    bool closeNow = false;         // the server is stopping: this is the connection's last answer
 
-thread_local HttpFrontEnd::Exchange *HttpFrontEnd::current_ = nullptr;
+    int status = 200;
+    QByteArray body;
+    bool askForToken = false;
+    bool closeAfter = false; // input was left unread: close once answered
+};
 
 namespace {
 
-// The accepting thread hands a new connection to the gate at once: nothing to queue.
-class HandToGate : public httplib::TaskQueue
-{
-public:
-    void enqueue(std::function<void()> fn) override { fn(); }
-    void shutdown() override {}
-};
-
 constexpr std::string_view rdmPrefix = "/rdm/";
-constexpr int listenBacklog = 1024;
-const std::string jsonType = "application/json; charset=utf-8";
-
-bool hasBody(const httplib::Request &request)
-{
-    return request.has_header("Transfer-Encoding") ||
-           request.get_header_value<uint64_t>("Content-Length") > 0;
-}
+constexpr std::string_view continueAnswer = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr size_t outputReserve = 64 * 1024;
 
 // A name the client sent, made safe to quote in a message: bounded, without control characters.
 QString shownName(std::string_view text)
@@ -70,37 +59,15 @@ double millisecondsSince(Clock::time_point start)
 HttpFrontEnd::HttpFrontEnd(const ServerLimits &limits, const RemoteDataModule &module,
                            const TConnectionParams &database, int workers,
                            std::optional<AccessToken> token)
-    : limits_(limits), module_(module), database_(database), token_(std::move(token)), gate_(limits)
+    : limits_(limits),
+      module_(module),
+      moduleName_(module.name.toStdString()),
+      database_(database),
+      token_(std::move(token)),
+      gate_(limits)
 {
-    new_task_queue = [] { return new HandToGate; };
-    // SO_REUSEADDR so a restart finds its port again at once; never SO_REUSEPORT, which would
-    // let a second server share the port unnoticed.
-    set_socket_options([](int socket) {
-        int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    set_keep_alive_timeout(limits_.keepAlive.count());
-    set_keep_alive_max_count(1000000);
-    set_payload_max_length(size_t(limits_.maxBodyBytes));
-    set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.readTimeout).count() + 1);
-    set_pre_routing_handler(
-        [this](const httplib::Request &request, httplib::Response &response) {
-            return route(request, response);
-        });
-    Post(std::string(rdmPrefix) + ".*",
-         [this](const httplib::Request &request, httplib::Response &response) {
-             call(request, response);
-         });
-    set_error_handler(HandlerWithResponse(
-        [this](const httplib::Request &request, httplib::Response &response) {
-            return fillError(request, response);
-        }));
-    set_logger([](const httplib::Request &, const httplib::Response &response) {
-        if (!current_ || current_->logged)
-            return;
-        current_->logged = true;
-        logRequest(current_->method, response.status, millisecondsSince(current_->start));
-    });
+    for (const RemoteMethod &method : module_.methods)
+        methods_.emplace_back(method.name.toStdString(), &method);
     workers_.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i)
         workers_.emplace_back([this, i] { work(i); });
@@ -117,17 +84,12 @@ HttpFrontEnd::~HttpFrontEnd()
 
 int HttpFrontEnd::bind(const ListenAddress &address)
 {
-    const std::string host = address.host.toStdString();
-    const int port = address.port == 0 ? bind_to_any_port(host)
-                                       : (bind_to_port(host, address.port) ? address.port : -1);
-    if (port > 0)
-        ::listen(svr_sock_, listenBacklog); // a deeper queue than the library's own
-    return port;
+    return listener_.bind(address);
 }
 
 void HttpFrontEnd::serve()
 {
-    listen_after_bind();
+    listener_.acceptUntilStopped([this](int socket) { gate_.admit(socket); });
     // Stopped: what is under way is finished, then the workers end.
     gate_.stop();
     for (std::thread &worker : workers_)
@@ -137,101 +99,131 @@ void HttpFrontEnd::serve()
 void HttpFrontEnd::stopGracefully()
 {
     stopping_ = true;
-    stop();
-}
-
-bool HttpFrontEnd::process_and_close_socket(int socket)
-{
-    gate_.admit(socket);
-    return true;
+    listener_.stop();
 }
 
 void HttpFrontEnd::work(int index)
 {
     WorkerDatabase database(database_, index, limits_.requestTimeout);
     database.check(); // connect now, so the first calls find the connection open
+    HttpRequestHead head;
+    std::string output;
+    output.reserve(outputReserve);
     const auto idle = [&database] { database.idle(); };
     while (auto connection = gate_.next(idle))
-        serveConnection(connection, database);
+        serveConnection(connection, database, head, output);
 }
 
 // The requests of one connection that have arrived whole; then back to the gate.
 void HttpFrontEnd::serveConnection(const std::shared_ptr<Connection> &connection,
-                                   WorkerDatabase &database)
+                                   WorkerDatabase &database, HttpRequestHead &head,
+                                   std::string &output)
 {
-    using After = RequestGate::After;
     After after = After::Keep;
-    {
-        ConnectionStream stream(*connection, limits_.readTimeout);
-        for (;;) {
-            Exchange exchange;
-            exchange.start = connection->readyAt;
-            exchange.callDeadline = connection->readyAt + limits_.requestTimeout;
-            exchange.stream = &stream;
-            exchange.database = &database;
-            current_ = &exchange;
-            stream.beginRequest();
-            const bool closeNow = stopping_ || gate_.stopping();
-            bool connectionClosed = false;
-            const bool written = process_request(stream, closeNow, connectionClosed, nullptr);
-            if (!stream.sentAnything() && stream.receivedAnything())
-                writeUnparsedAnswer(stream, exchange);
-            current_ = nullptr;
-            const bool flushed = stream.flush();
-            if (!flushed) {
-                after = After::Close;
-                break;
-            }
-            if (exchange.closeAfter) {
-                after = After::Drain;
-                break;
-            }
-            if (!written || connectionClosed || closeNow || stream.inputEnded() ||
-                stream.readDeadlinePassed()) {
-                after = After::Close;
-                break;
-            }
-            const Clock::time_point now = Clock::now();
-            connection->readDeadline = {};
-            connection->idleDeadline = now + limits_.keepAlive;
-            if (!connection->requestStarted() ||
-                requestFraming(connection->unread(), quint64(limits_.maxBodyBytes)) !=
-                    Framing::Ready)
-                break; // the gate waits for the rest
-            connection->readDeadline = now + limits_.readTimeout;
-            connection->readyAt = now;
+    ConnectionStream stream(*connection, limits_.readTimeout, output);
+    for (;;) {
+        Exchange exchange;
+        exchange.start = connection->readyAt;
+        exchange.callDeadline = connection->readyAt + limits_.requestTimeout;
+        exchange.database = &database;
+        exchange.closeNow = stopping_ || gate_.stopping();
+        after = serveRequest(stream, head, exchange);
+        if (!stream.flush()) {
+            after = After::Close;
+            break;
         }
+        if (after != After::Keep)
+            break;
+        if (connection->endOfInput && !connection->requestStarted()) {
+            after = After::Close; // the client sends no more
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        connection->readDeadline = {};
+        connection->idleDeadline = now + limits_.keepAlive;
+        if (!connection->requestStarted() ||
+            requestFraming(connection->unread(), quint64(limits_.maxBodyBytes)) != Framing::Ready)
+            break; // the gate waits for the rest
+        connection->readDeadline = now + limits_.readTimeout;
+        connection->readyAt = now;
     }
     gate_.finished(connection, after);
 }
 
-httplib::Server::HandlerResponse HttpFrontEnd::route(const httplib::Request &request,
-                                                     httplib::Response &response)
+// Reads one request, answers it into the stream's output and says what becomes of the
+// connection.
+RequestGate::After HttpFrontEnd::serveRequest(ConnectionStream &stream, HttpRequestHead &head,
+                                              Exchange &exchange)
 {
-    Exchange &exchange = *current_;
-    const auto refuse = [&](ServiceError error) {
-        if (hasBody(request))
-            closeAfterAnswer(response);
-        answer(response, error);
-        return HandlerResponse::Handled;
+    Connection &connection = stream.connection();
+    using Status = HttpRequestHead::Status;
+    Status status = head.parse(connection.unread());
+    while (status == Status::Incomplete && stream.receiveMore())
+        status = head.parse(connection.unread());
+
+    bool keepAlive = false;
+    bool keepAliveHeader = false;
+    switch (status) {
+    case Status::Incomplete:
+        refuseUnread(exchange, stream.readDeadlinePassed());
+        break;
+    case Status::Malformed:
+        refuseUnread(exchange, false);
+        break;
+    case Status::UriTooLong:
+        exchange.closeAfter = true;
+        answer(exchange, {ErrorCode::InvalidBody, u"O endereço da requisição é longo demais."_s, 414});
+        break;
+    case Status::Complete:
+        respond(stream, head, exchange);
+        if (!exchange.closeAfter) // the request was read to its end: the next one follows
+            connection.inputPos += head.headBytes + size_t(head.contentLength);
+        keepAlive = head.keepAlive() && !exchange.closeNow;
+        keepAliveHeader = keepAlive && head.http10;
+        break;
+    }
+    const bool close = exchange.closeAfter || !keepAlive;
+
+    HttpAnswer reply;
+    reply.status = exchange.status;
+    reply.body = std::string_view(exchange.body.constData(), size_t(exchange.body.size()));
+    reply.close = close;
+    reply.keepAliveHeader = keepAliveHeader && !close;
+    reply.askForToken = exchange.askForToken;
+    reply.withoutBody = status == Status::Complete && head.method == "HEAD";
+    reply.appendTo(stream.output());
+    logRequest(exchange.method, exchange.status, millisecondsSince(exchange.start));
+
+    if (exchange.closeAfter)
+        return After::Drain;
+    return close ? After::Close : After::Keep;
+}
+
+void HttpFrontEnd::respond(ConnectionStream &stream, HttpRequestHead &head, Exchange &exchange)
+{
+    const auto refuse = [&](const ServiceError &error) {
+        if (head.announcesBody())
+            exchange.closeAfter = true; // the body is left unread
+        answer(exchange, error);
     };
 
-    if (token_ && !token_->accepts(request.get_header_value("Authorization"))) {
-        response.set_header("WWW-Authenticate", "Bearer");
+    if (token_ && !token_->accepts(head.hasAuthorization ? head.authorization : std::string_view())) {
+        exchange.askForToken = true;
         return refuse(ServiceError{ErrorCode::Unauthorized,
                        u"Acesso não autorizado: a requisição não traz o token de acesso correto."_s,
                        401});
     }
 
-    const std::string_view path = request.path;
+    const std::string_view path = head.path;
     if (path == "/health") {
         exchange.method = "health";
-        if (request.method != "GET" && request.method != "HEAD")
+        if (head.method != "GET" && head.method != "HEAD")
             return refuse(ServiceError{ErrorCode::WrongHttpMethod,
-                           u"Use GET para consultar /health (veio %1)."_s.arg(shownName(request.method)),
+                           u"Use GET para consultar /health (veio %1)."_s.arg(shownName(head.method)),
                            405});
-        health(response);
-        return HandlerResponse::Handled;
+        if (head.announcesBody())
+            exchange.closeAfter = true;
+        return health(exchange);
     }
 
     if (!path.starts_with(rdmPrefix))
@@ -242,157 +234,136 @@ httplib::Server::HandlerResponse HttpFrontEnd::route(const httplib::Request &req
 
     const std::string_view rest = path.substr(rdmPrefix.size());
     const size_t slash = rest.find('/');
-    if (slash != std::string_view::npos &&
-        QString::fromUtf8(rest.data(), qsizetype(slash)) == module_.name) {
-        const RemoteMethod *method =
-            module_.method(QString::fromUtf8(rest.data() + slash + 1, qsizetype(rest.size() - slash - 1)));
-        if (method)
-            exchange.method = method->name.toStdString();
+    if (slash != std::string_view::npos && rest.substr(0, slash) == moduleName_) {
+        for (const auto &[name, method] : methods_) {
+            if (rest.substr(slash + 1) == name)
+                exchange.method = name;
+        }
     }
-    if (request.method != "POST")
+    if (head.method != "POST")
         return refuse(ServiceError{ErrorCode::WrongHttpMethod,
-                       u"Use POST para chamar um método remoto (veio %1)."_s.arg(shownName(request.method)),
+                       u"Use POST para chamar um método remoto (veio %1)."_s.arg(shownName(head.method)),
                        405});
-    if (request.has_header("Transfer-Encoding"))
+    if (head.hasTransferEncoding)
         return refuse(ServiceError{ErrorCode::InvalidBody,
                        u"O corpo da requisição precisa de Content-Length; envio em partes (chunked) "
                        u"não é aceito."_s,
                        411});
-    if (request.get_header_value<uint64_t>("Content-Length") > quint64(limits_.maxBodyBytes))
+    if (head.contentLength > quint64(limits_.maxBodyBytes))
         return refuse(ServiceError{ErrorCode::BodyTooLarge,
                        u"O corpo da requisição tem %1 bytes; o limite é %2."_s.arg(
-                           QString::number(request.get_header_value<uint64_t>("Content-Length")),
-                           QString::number(limits_.maxBodyBytes)),
+                           QString::number(head.contentLength), QString::number(limits_.maxBodyBytes)),
                        413});
-    return HandlerResponse::Unhandled; // the body is read, then call() runs
+    if (!receiveBody(stream, head, exchange))
+        return;
+    const std::string_view body =
+        stream.connection().unread().substr(head.headBytes, size_t(head.contentLength));
+    call(head, body, exchange);
 }
 
-void HttpFrontEnd::call(const httplib::Request &request, httplib::Response &response)
+// The whole body in the connection's input: what the gate received, or what arrives while the
+// worker waits (after "100 Continue" when the client asked for it). False with the answer made
+// when it does not come in time. The head is read anew after a wait, as its views point into
+// the input that grew.
+bool HttpFrontEnd::receiveBody(ConnectionStream &stream, HttpRequestHead &head, Exchange &exchange)
 {
-    const std::string_view rest = std::string_view(request.path).substr(rdmPrefix.size());
+    Connection &connection = stream.connection();
+    const size_t whole = head.headBytes + size_t(head.contentLength);
+    if (connection.unread().size() >= whole)
+        return true;
+    if (head.expectContinue)
+        stream.output().append(continueAnswer);
+    while (connection.unread().size() < whole) {
+        if (!stream.receiveMore()) {
+            refuseUnread(exchange, stream.readDeadlinePassed());
+            return false;
+        }
+    }
+    head.parse(connection.unread());
+    return true;
+}
+
+void HttpFrontEnd::call(const HttpRequestHead &head, std::string_view body, Exchange &exchange)
+{
+    const std::string_view rest = head.path.substr(rdmPrefix.size());
     const size_t slash = rest.find('/');
     const std::string_view moduleName = rest.substr(0, slash);
-    if (slash == std::string_view::npos || QString::fromUtf8(moduleName.data(), qsizetype(moduleName.size())) != module_.name)
-        return answer(response,
+    if (slash == std::string_view::npos || moduleName != moduleName_)
+        return answer(exchange,
                       {ErrorCode::UnknownModule,
                        u"Módulo remoto desconhecido: %1. Este servidor atende %2."_s.arg(
                            shownName(moduleName), module_.name),
                        404});
     const std::string_view methodName = rest.substr(slash + 1);
-    const RemoteMethod *method =
-        module_.method(QString::fromUtf8(methodName.data(), qsizetype(methodName.size())));
+    const RemoteMethod *method = methodNamed(methodName);
     if (!method)
-        return answer(response, {ErrorCode::UnknownMethod,
+        return answer(exchange, {ErrorCode::UnknownMethod,
                                  u"O módulo %1 não tem o método %2."_s.arg(module_.name,
                                                                             shownName(methodName)),
                                  404});
 
     QJsonParseError parseError;
-    const QJsonDocument body = QJsonDocument::fromJson(
-        QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(body.data(), qsizetype(body.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return answer(response, {ErrorCode::InvalidBody,
+        return answer(exchange, {ErrorCode::InvalidBody,
                                  u"O corpo da requisição não é um JSON válido (erro na posição %1)."_s
                                      .arg(parseError.offset),
                                  400});
-    const QJsonValue args = body.object().value(u"args"_s);
-    if (!body.isObject() || !args.isArray())
-        return answer(response, {ErrorCode::InvalidBody,
+    const QJsonValue args = document.object().value(u"args"_s);
+    if (!document.isObject() || !args.isArray())
+        return answer(exchange, {ErrorCode::InvalidBody,
                                  u"O corpo da requisição deve ser um objeto JSON com a lista "
                                  u"\"args\", por exemplo {\"args\":[\"0001\"]}."_s,
                                  400});
     const QJsonArray arguments = args.toArray();
     if (const auto wrong = checkArguments(*method, arguments))
-        return answer(response, *wrong);
+        return answer(exchange, *wrong);
 
-    Exchange &exchange = *current_;
     if (Clock::now() >= exchange.callDeadline)
-        return answer(response, {ErrorCode::TimedOut,
+        return answer(exchange, {ErrorCode::TimedOut,
                                  u"A chamada %1 esperou mais de %2 ms por um trabalhador livre."_s.arg(
                                      method->name, QString::number(limits_.requestTimeout.count())),
                                  504});
     const CallOutcome outcome = method->run(arguments, *exchange.database);
     if (outcome.error)
-        return answer(response, *outcome.error);
-    response.status = 200;
-    const QByteArray json = successEnvelope(outcome);
-    response.set_content(json.constData(), size_t(json.size()), jsonType);
+        return answer(exchange, *outcome.error);
+    exchange.status = 200;
+    exchange.body = successEnvelope(outcome);
 }
 
-void HttpFrontEnd::health(httplib::Response &response)
+const RemoteMethod *HttpFrontEnd::methodNamed(std::string_view name) const
 {
-    if (const auto error = current_->database->check())
-        return answer(response, {ErrorCode::DatabaseUnavailable, error->message, 503});
-    response.status = 200;
-    response.set_content(R"({"ok":true})", jsonType);
-}
-
-// The input is left in an unknown state: the client is told, and the connection ends.
-void HttpFrontEnd::closeAfterAnswer(httplib::Response &response)
-{
-    if (current_)
-        current_->closeAfter = true;
-    response.set_header("Connection", "close");
-}
-
-void HttpFrontEnd::answer(httplib::Response &response, const ServiceError &error)
-{
-    response.status = error.httpStatus;
-    const QByteArray json = errorEnvelope(error);
-    response.set_content(json.constData(), size_t(json.size()), jsonType);
-}
-
-// The parser's own refusals (a malformed request line or header, a body it could not read) come
-// here without a body: they get an envelope too.
-httplib::Server::HandlerResponse HttpFrontEnd::fillError(const httplib::Request &,
-                                                         httplib::Response &response)
-{
-    if (!response.body.empty())
-        return HandlerResponse::Unhandled;
-    closeAfterAnswer(response);
-    if (current_ && current_->stream->readDeadlinePassed()) {
-        answer(response, {ErrorCode::TimedOut,
-                          u"A requisição não chegou inteira em %1 ms."_s.arg(
-                              limits_.readTimeout.count()),
-                          408});
-    } else if (response.status == 413) {
-        answer(response, {ErrorCode::BodyTooLarge,
-                          u"O corpo da requisição passa do limite de %1 bytes."_s.arg(
-                              limits_.maxBodyBytes),
-                          413});
-    } else if (response.status == 414) {
-        answer(response, {ErrorCode::InvalidBody, u"O endereço da requisição é longo demais."_s, 414});
-    } else if (response.status == 404) {
-        answer(response, {ErrorCode::UnknownPath, u"Caminho desconhecido."_s, 404});
-    } else {
-        answer(response, {ErrorCode::InvalidBody,
-                          u"Requisição HTTP malformada ou incompleta."_s, response.status});
+    for (const auto &[methodName, method] : methods_) {
+        if (methodName == name)
+            return method;
     }
-    return HandlerResponse::Handled;
+    return nullptr;
 }
 
-// A request the parser gave up on without answering (cut off or too slow in its first line).
-void HttpFrontEnd::writeUnparsedAnswer(ConnectionStream &stream, Exchange &exchange)
+void HttpFrontEnd::health(Exchange &exchange)
 {
-    const bool slow = stream.readDeadlinePassed();
-    const ServiceError error =
-        slow ? ServiceError{ErrorCode::TimedOut,
-                            u"A requisição não chegou inteira em %1 ms."_s.arg(
-                                limits_.readTimeout.count()),
-                            408}
-             : ServiceError{ErrorCode::InvalidBody, u"Requisição HTTP malformada ou incompleta."_s,
-                            400};
-    const QByteArray body = errorEnvelope(error);
-    const std::string head = "HTTP/1.1 " + std::to_string(error.httpStatus) +
-                             (slow ? " Request Timeout" : " Bad Request") +
-                             "\r\nContent-Type: " + jsonType +
-                             "\r\nContent-Length: " + std::to_string(body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
-    stream.write(head.data(), head.size());
-    stream.write(body.constData(), size_t(body.size()));
+    if (const auto error = exchange.database->check())
+        return answer(exchange, {ErrorCode::DatabaseUnavailable, error->message, 503});
+    exchange.status = 200;
+    exchange.body = QByteArrayLiteral(R"({"ok":true})");
+}
+
+void HttpFrontEnd::answer(Exchange &exchange, const ServiceError &error)
+{
+    exchange.status = error.httpStatus;
+    exchange.body = errorEnvelope(error);
+}
+
+// A request that cannot be read (malformed, cut off, or not in within the read time-out): the
+// client is told, and the connection ends, as the rest of its input is unknown.
+void HttpFrontEnd::refuseUnread(Exchange &exchange, bool timedOut)
+{
     exchange.closeAfter = true;
-    if (!exchange.logged) {
-        exchange.logged = true;
-        logRequest(exchange.method, error.httpStatus, millisecondsSince(exchange.start));
-    }
+    if (timedOut)
+        answer(exchange, {ErrorCode::TimedOut,
+                          u"A requisição não chegou inteira em %1 ms."_s.arg(limits_.readTimeout.count()),
+                          408});
+    else
+        answer(exchange, {ErrorCode::InvalidBody, u"Requisição HTTP malformada ou incompleta."_s, 400});
 }

@@ -1,18 +1,22 @@
 #include "RequestFraming.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace {
 
+// ASCII only, as header names are: no call into the locale for every byte.
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// prefix is in lower case.
 bool startsWithNoCase(std::string_view line, std::string_view prefix)
 {
     return line.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+           std::equal(prefix.begin(), prefix.end(), line.begin(),
+                      [](char a, char b) { return a == lower(b); });
 }
 
 std::string_view trimmed(std::string_view text)

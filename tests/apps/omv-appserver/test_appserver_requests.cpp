@@ -141,8 +141,147 @@ INSTANTIATE_TEST_SUITE_P(
                    408, "tempo_esgotado", "300 ms"},
         BadRequest{"HeadersCutShort", "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Le", 408,
                    "tempo_esgotado", "300 ms"},
-        BadRequest{"RequestLineCutShort", "POST /rdm/Omv07230", 408, "tempo_esgotado", "300 ms"}),
+        BadRequest{"RequestLineCutShort", "POST /rdm/Omv07230", 408, "tempo_esgotado", "300 ms"},
+        BadRequest{"TwoDifferentLengths",
+                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 17\r\n"
+                   "Content-Length: 5\r\n\r\n{\"args\":[\"0001\"]}",
+                   400, "corpo_invalido", "malformada"},
+        BadRequest{"LengthNotANumber",
+                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 1e3\r\n\r\n{}",
+                   400, "corpo_invalido", "malformada"},
+        BadRequest{"HeaderWithoutColon", "GET /health HTTP/1.1\r\nHost x\r\n\r\n", 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"FoldedHeader", "GET /health HTTP/1.1\r\nHost: x\r\n  y\r\n\r\n", 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"ControlByteInHeader", "GET /health HTTP/1.1\r\nHost: x\x01y\r\n\r\n", 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"UnknownHttpVersion", "GET /health HTTP/2.0\r\nHost: x\r\n\r\n", 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"TargetNotAPath", "GET health HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"TooManyHeaders", request("GET", "/health", "", [] {
+                       std::string headers;
+                       for (int i = 0; i < 101; ++i)
+                           headers += "X-Campo-" + std::to_string(i) + ": 1\r\n";
+                       return headers;
+                   }()),
+                   400, "corpo_invalido", "malformada"},
+        BadRequest{"RequestLineOverTheLimit", request("GET", "/" + std::string(9000, 'a'), ""), 414,
+                   "corpo_invalido", "longo demais"}),
     [](const ::testing::TestParamInfo<BadRequest> &info) { return std::string(info.param.name); });
+
+// Forms of a request that the server reads as the same request.
+struct AcceptedRequest
+{
+    const char *name;
+    std::string bytes;
+    const char *answered; // a part of the answer's body
+};
+
+class AcceptedRequests : public ::testing::TestWithParam<AcceptedRequest>
+{
+};
+
+TEST_P(AcceptedRequests, AreServed)
+{
+    const RawExchange exchange = rawExchange(port(), GetParam().bytes);
+    EXPECT_EQ(exchange.status(), 200) << exchange.answer;
+    EXPECT_NE(exchange.answer.find(GetParam().answered), std::string::npos) << exchange.answer;
+}
+
+const std::string callBody = R"({"args":["0001"]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AcceptedRequests,
+    ::testing::Values(
+        AcceptedRequest{"BareLineFeeds",
+                        "POST " + callPath + " HTTP/1.1\nHost: x\nContent-Length: 17\n\n" + callBody,
+                        "IDBLPRCOMEST"},
+        AcceptedRequest{"HeaderNamesInAnyCase",
+                        "POST " + callPath + " HTTP/1.1\r\nhOsT: x\r\ncOnTeNt-LeNgTh:17 \r\n\r\n" + callBody,
+                        "IDBLPRCOMEST"},
+        AcceptedRequest{"TheSameLengthTwice",
+                        "POST " + callPath + " HTTP/1.1\r\nContent-Length: 17\r\nContent-Length: 17\r\n\r\n" +
+                            callBody,
+                        "IDBLPRCOMEST"},
+        AcceptedRequest{"PercentEncodedPath",
+                        request("POST", "/rdm/Omv07230.rdmMovPed/Get%50aramFilial", callBody), "IDBLPRCOMEST"},
+        AcceptedRequest{"QueryAfterThePath", request("GET", "/health?quem=teste", ""), R"({"ok":true})"},
+        AcceptedRequest{"Http10", "POST " + callPath + " HTTP/1.0\r\nContent-Length: 17\r\n\r\n" + callBody,
+                        "IDBLPRCOMEST"}),
+    [](const ::testing::TestParamInfo<AcceptedRequest> &info) { return std::string(info.param.name); });
+
+// Whether the server has closed the connection: a further request gets no answer.
+bool closedAfterwards(RawConnection &connection)
+{
+    connection.send(request("GET", "/health", ""));
+    return connection.receive(std::chrono::seconds(2)).empty();
+}
+
+TEST(ConnectionHandling, CloseAndHttp10EndTheConnectionAfterTheAnswer)
+{
+    for (const std::string &bytes :
+         {request("POST", callPath, callBody, "Connection: close\r\n"),
+          "POST " + callPath + " HTTP/1.0\r\nContent-Length: 17\r\n\r\n" + callBody}) {
+        RawConnection connection(port());
+        ASSERT_TRUE(connection.send(bytes));
+        const std::string answer = connection.receive(std::chrono::seconds(10));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+        EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+        EXPECT_TRUE(closedAfterwards(connection)) << bytes;
+    }
+}
+
+TEST(ConnectionHandling, Http10KeepAliveKeepsTheConnection)
+{
+    RawConnection connection(port());
+    const std::string bytes =
+        "POST " + callPath + " HTTP/1.0\r\nConnection: Keep-Alive\r\nContent-Length: 17\r\n\r\n" + callBody;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(connection.send(bytes));
+        const std::string answer = connection.receive(std::chrono::seconds(10));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+        EXPECT_NE(answer.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << answer;
+    }
+}
+
+TEST(ConnectionHandling, RequestsSentTogetherAreAnsweredInOrder)
+{
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send(request("POST", callPath, callBody) + request("HEAD", "/health", "") +
+                                request("GET", "/health", "")));
+    std::string answers;
+    const auto statusLines = [&answers] {
+        int count = 0;
+        for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+            ++count;
+        return count;
+    };
+    for (int i = 0; i < 50 && (statusLines() < 3 || !answers.ends_with("}")); ++i)
+        answers += connection.receive(std::chrono::seconds(10));
+    const size_t call = answers.find("HTTP/1.1 200 ");
+    const size_t head = answers.find("HTTP/1.1 200 ", call + 1);
+    const size_t get = answers.find("HTTP/1.1 200 ", head + 1);
+    ASSERT_NE(get, std::string::npos) << answers;
+    EXPECT_NE(answers.substr(call, head - call).find("IDBLPRCOMEST"), std::string::npos) << answers;
+    // HEAD: the headers of the body, and no body.
+    const std::string headAnswer = answers.substr(head, get - head);
+    EXPECT_NE(headAnswer.find("Content-Length: 11\r\n"), std::string::npos) << answers;
+    EXPECT_TRUE(headAnswer.ends_with("\r\n\r\n")) << answers;
+    EXPECT_TRUE(answers.ends_with(R"({"ok":true})")) << answers;
+}
+
+TEST(ConnectionHandling, ABodyAfterExpectContinueIsWaitedForAndServed)
+{
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send("POST " + callPath + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                                "Content-Length: 17\r\n\r\n"));
+    EXPECT_EQ(connection.receive(std::chrono::seconds(10)), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(connection.send(callBody));
+    const std::string answer = connection.receive(std::chrono::seconds(10));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("IDBLPRCOMEST"), std::string::npos) << answer;
+}
 
 TEST(SlowClients, DoNotHoldUpTheOthers)
 {

@@ -4,11 +4,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+bool needsQuotes(const QString &field)
+{
+    for (const QChar c : field) {
+        if (c == u';' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString CsvReportSink::quoted(const QString &field)
 {
-    const bool needsQuotes = field.contains(u';') || field.contains(u'"') ||
-                             field.contains(u'\n') || field.contains(u'\r');
-    if (!needsQuotes)
+    if (!needsQuotes(field))
         return field;
     QString out = field;
     out.replace(u'"', u"\"\""_s);
@@ -30,23 +39,56 @@ bool CsvReportSink::begin(const ReportRunInfo &info, const QString &path, QStrin
 
 void CsvReportSink::detail(const QVariantList &values)
 {
-    QStringList fields;
-    fields.reserve(values.size());
-    for (int c = 0; c < values.size(); ++c)
-        fields.append(formatReportPlainValue(values.at(c), definition_->columns.at(c).format));
-    writeLine(fields);
+    line_.resize(0);
+    for (int c = 0; c < values.size(); ++c) {
+        if (c > 0)
+            line_ += ';';
+        appendValue(values.at(c), definition_->columns.at(c).format);
+    }
+    line_ += "\r\n";
+    file_.write(line_);
+}
+
+void CsvReportSink::appendValue(const QVariant &value, const ReportFormat &format)
+{
+    if (value.isNull())
+        return;
+    const bool number = format.kind == ReportFormat::Kind::Integer ||
+                        format.kind == ReportFormat::Kind::Number;
+    const int type = value.typeId();
+    if (number && (type == QMetaType::LongLong || type == QMetaType::Int ||
+                   type == QMetaType::Double)) {
+        // No separator or quote can be among the characters of a number.
+        char digits[brazilianNumberMaxChars];
+        line_.append(digits, brazilianNumberChars(value.toDouble(),
+                                                  format.kind == ReportFormat::Kind::Integer
+                                                      ? 0
+                                                      : format.decimals,
+                                                  false, digits));
+        return;
+    }
+    if (format.kind == ReportFormat::Kind::Text && type == QMetaType::QString) {
+        appendText(*static_cast<const QString *>(value.constData()));
+        return;
+    }
+    appendText(formatReportPlainValue(value, format));
+}
+
+void CsvReportSink::appendText(const QString &field)
+{
+    line_ += (needsQuotes(field) ? quoted(field) : field).toUtf8();
 }
 
 void CsvReportSink::writeLine(const QStringList &fields)
 {
-    QString line;
+    line_.resize(0);
     for (int i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += u';';
-        line += quoted(fields.at(i));
+            line_ += ';';
+        appendText(fields.at(i));
     }
-    line += u"\r\n"_s;
-    file_.write(line.toUtf8());
+    line_ += "\r\n";
+    file_.write(line_);
 }
 
 bool CsvReportSink::finish(QString *error)

@@ -21,7 +21,12 @@ public:
     static QString quoted(const QString &field);
 
 private:
+    // A row goes into one line of bytes: numbers written straight into it, text as UTF-8.
+    void appendText(const QString &field);
+    void appendValue(const QVariant &value, const ReportFormat &format);
     void writeLine(const QStringList &fields);
+
+    QByteArray line_;
 
     const ReportDefinition *definition_ = nullptr;
     BufferedOutputFile file_;

@@ -1,6 +1,8 @@
 #include "PdfStreamWriter.h"
 
 #include <charconv>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +47,20 @@ QByteArray deflate(const QByteArray &data)
     return qCompress(data, compressionLevel).mid(4);
 }
 
-void appendLiteral(QByteArray &out, const QByteArray &bytes)
+// A PDF string literal; the bytes between escapes go in as one span.
+void appendLiteral(QByteArray &out, std::string_view bytes)
 {
     out += '(';
-    for (const char c : bytes) {
-        if (c == '(' || c == ')' || c == '\\')
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '(' || c == ')' || c == '\\') {
+            out.append(bytes.data() + start, qsizetype(i - start));
             out += '\\';
-        out += c;
+            start = i;
+        }
     }
+    out.append(bytes.data() + start, qsizetype(bytes.size() - start));
     out += ')';
 }
 
@@ -150,13 +158,14 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
     const bool bold = font == Font::Bold;
     const double y = pageSize_.height() - baseline;
     content_ += "BT\n";
-    // Runs of WinAnsi text in Helvetica, the rest in the embedded font.
-    QByteArray run;
+    // Runs of WinAnsi text in Helvetica, the rest in the embedded font. A cell's run fits in the
+    // string's own room: no allocation per cell.
+    std::string run;
     bool runIsAnsi = true;
     double runX = x;
     double runWidth = 0;
     const auto flush = [&] {
-        if (run.isEmpty())
+        if (run.empty())
             return;
         selectFont(runIsAnsi ? (bold ? "F2" : "F1") : "F3", size);
         content_ += "1 0 0 1 ";
@@ -168,7 +177,7 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             appendLiteral(content_, run);
         } else {
             content_ += '<';
-            content_ += run;
+            content_.append(run.data(), qsizetype(run.size()));
             content_ += '>';
         }
         content_ += " Tj\n";
@@ -183,13 +192,14 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             runIsAnsi = byte.has_value();
         }
         if (byte) {
-            run += char(*byte);
+            run.push_back(char(*byte));
             runWidth += metrics_.winAnsiWidth(*byte, bold);
         } else {
             const quint32 glyph = metrics_.glyph(c);
             unicodeUsed_ = true;
             unicodeGlyphs_.insert(glyph, c);
-            run += hex4(glyph);
+            const QByteArray hex = hex4(glyph);
+            run.append(hex.constData(), size_t(hex.size()));
             runWidth += metrics_.glyphWidth(glyph);
         }
     });
@@ -322,7 +332,8 @@ bool PdfStreamWriter::close(QString *error)
     count += pageCountBold_ ? "F2 " : "F1 ";
     number(count, pageCountSize_ > 0 ? pageCountSize_ : 8);
     count += " Tf 0 0 Td ";
-    appendLiteral(count, QByteArray::number(pageCount()));
+    const QByteArray pages = QByteArray::number(pageCount());
+    appendLiteral(count, std::string_view(pages.constData(), size_t(pages.size())));
     count += " Tj ET\n";
     writeStream(PageCount, count,
                 " /Type /XObject /Subtype /Form /BBox [0 -50 200 100] /Resources << /Font << "

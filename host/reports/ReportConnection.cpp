@@ -4,6 +4,7 @@
 #include <vcl/TADOConnection.h>
 
 #include <QSqlError>
+#include <sqlite3.h>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,41 @@ ReportConnection::ReportConnection(const TConnectionParams &params)
 ReportConnection::~ReportConnection()
 {
     end();
+    sqlite3_close_v2(sqlite_);
+}
+
+bool ReportConnection::openSqliteHandle(QString *error)
+{
+    const TConnectionParams &params = connection_->Params();
+    // The options Qt's driver was given, read the way it reads them.
+    const QStringList options = params.connectOptions.split(u';', Qt::SkipEmptyParts);
+    int flags = SQLITE_OPEN_READONLY;
+    int busyMilliseconds = 5000; // Qt's driver waits as long for a locked file
+    if (params.statementTimeout > 0)
+        busyMilliseconds = params.statementTimeout * 1000;
+    for (const QString &option : options) {
+        const QString key = option.section(u'=', 0, 0).trimmed();
+        if (key == u"QSQLITE_OPEN_URI"_s)
+            flags |= SQLITE_OPEN_URI;
+        else if (key == u"QSQLITE_BUSY_TIMEOUT"_s && params.statementTimeout <= 0)
+            busyMilliseconds = option.section(u'=', 1).trimmed().toInt();
+    }
+    const QByteArray name = params.databaseName.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &sqlite_, flags, nullptr) != SQLITE_OK) {
+        *error = u"Não foi possível abrir %1 somente para leitura: %2"_s.arg(
+            description(), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+        sqlite3_close_v2(sqlite_);
+        sqlite_ = nullptr;
+        connection_->Close();
+        return false;
+    }
+    sqlite3_busy_timeout(sqlite_, busyMilliseconds);
+    return true;
+}
+
+sqlite3 *ReportConnection::sqliteHandle() const
+{
+    return sqlite_;
 }
 
 bool ReportConnection::open(QString *error)
@@ -39,6 +75,8 @@ bool ReportConnection::open(QString *error)
         *error = e.Message();
         return false;
     }
+    if (driver() == u"QSQLITE"_s)
+        return openSqliteHandle(error);
     if (driver() == u"QPSQL"_s) {
         QSqlQuery set(connection_->database());
         if (!set.exec(u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s)) {

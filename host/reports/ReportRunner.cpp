@@ -2,14 +2,12 @@
 
 #include "ReportConnection.h"
 #include "ReportProgress.h"
+#include "ReportRowCursor.h"
 #include "ReportValueFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -69,7 +67,7 @@ private:
 
 // "{FIELD}" placeholders of a group text, from the row's fields (formatted as their column when
 // there is one, else by the kind of value).
-QString expand(const QString &text, const QSqlRecord &record, const ReportDefinition &def)
+QString expand(const QString &text, const ReportRowCursor &row, const ReportDefinition &def)
 {
     QString out;
     qsizetype i = 0;
@@ -82,13 +80,13 @@ QString expand(const QString &text, const QSqlRecord &record, const ReportDefini
         }
         out += QStringView(text).mid(i, open - i);
         const QString name = text.mid(open + 1, close - open - 1);
-        const int field = record.indexOf(name);
+        const int field = row.fieldIndex(name);
         if (field < 0) {
             out += QStringView(text).mid(open, close - open + 1);
         } else {
             const int column = def.columnOf(name);
-            out += column >= 0 ? formatReportValue(record.value(field), def.columns.at(column).format)
-                               : formatReportFieldValue(record.value(field));
+            out += column >= 0 ? formatReportValue(row.value(field), def.columns.at(column).format)
+                               : formatReportFieldValue(row.value(field));
         }
         i = close + 1;
     }
@@ -123,23 +121,6 @@ SumSet sumsOf(const ReportDefinition &def, const QStringList &fields)
     return set;
 }
 
-bool execute(QSqlQuery &query, const BoundQuery &bound, QString *error)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(bound.statement)) {
-        *error = u"O banco de dados recusou a consulta do relatório: %1"_s.arg(
-            query.lastError().text());
-        return false;
-    }
-    for (const auto &[name, value] : bound.values)
-        query.bindValue(u':' + name, value);
-    if (!query.exec()) {
-        *error = u"Erro ao executar a consulta do relatório: %1"_s.arg(query.lastError().text());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
@@ -167,21 +148,20 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     // The other queries run first and are read to their end (the PostgreSQL driver cannot keep a
     // result open beside another); the detail query's rows then stream.
     for (int q = 1; q < request.parameters.queries.size(); ++q) {
-        QSqlQuery other(connection.database());
-        if (!execute(other, request.parameters.queries.at(q), &error))
+        const std::unique_ptr<ReportRowCursor> other = openReportCursor(connection);
+        if (!other->exec(request.parameters.queries.at(q), &error))
             return failed(error);
-        while (other.next()) {
+        while (other->next()) {
         }
     }
 
-    QSqlQuery query(connection.database());
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!execute(query, request.parameters.queries.first(), &error))
+    const std::unique_ptr<ReportRowCursor> cursor = openReportCursor(connection);
+    ReportRowCursor &query = *cursor;
+    if (!query.exec(request.parameters.queries.first(), &error))
         return failed(error);
-    const QSqlRecord layout = query.record();
     QList<int> columnFields;
     for (const ReportColumn &column : def.columns) {
-        const int field = layout.indexOf(column.field);
+        const int field = query.fieldIndex(column.field);
         if (field < 0)
             return failed(u"Relatório \"%1\": a consulta não devolve o campo '%2' da coluna \"%3\"."_s
                               .arg(def.title, column.field, column.caption));
@@ -189,7 +169,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     }
     QList<int> groupFields;
     for (const ReportGroup &group : def.groups) {
-        const int field = layout.indexOf(group.field);
+        const int field = query.fieldIndex(group.field);
         if (field < 0)
             return failed(u"Relatório \"%1\": a consulta não devolve o campo '%2' do grupo."_s.arg(
                 def.title, group.field));
@@ -231,11 +211,10 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
             if (changed < groupCount) {
                 if (!first)
                     closeGroups(changed);
-                const QSqlRecord record = query.record();
                 for (int g = changed; g < groupCount; ++g) {
                     keys[g] = query.value(groupFields.at(g));
-                    footers[g] = expand(def.groups.at(g).footer, record, def);
-                    sink.groupHeader(g, expand(def.groups.at(g).header, record, def));
+                    footers[g] = expand(def.groups.at(g).footer, query, def);
+                    sink.groupHeader(g, expand(def.groups.at(g).header, query, def));
                 }
             }
         }
@@ -256,8 +235,8 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
             }
         }
     }
-    if (query.lastError().isValid())
-        return failed(u"Erro ao ler o resultado do relatório: %1"_s.arg(query.lastError().text()));
+    if (!query.readError().isEmpty())
+        return failed(u"Erro ao ler o resultado do relatório: %1"_s.arg(query.readError()));
     if (!first)
         closeGroups(0);
     sink.summary(totals.asSums(columnCount));

@@ -5,15 +5,15 @@
 
 using namespace Qt::StringLiterals;
 
-QString formatBrazilianNumber(double value, int decimals, bool grouped)
+int brazilianNumberChars(double value, int decimals, bool grouped, char *out)
 {
     if (!std::isfinite(value))
-        return {};
+        return 0;
     char buffer[64];
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())
-        return {};
+        return 0;
     std::string_view digits(buffer, size_t(end - buffer));
     bool negative = false;
     if (!digits.empty() && digits.front() == '-') {
@@ -29,20 +29,26 @@ QString formatBrazilianNumber(double value, int decimals, bool grouped)
         fraction.find_first_not_of('0') == std::string_view::npos)
         negative = false;
 
-    QString out;
-    out.reserve(int(digits.size()) + int(whole.size()) / 3 + 2);
+    char *o = out;
     if (negative)
-        out += u'-';
+        *o++ = '-';
     for (size_t i = 0; i < whole.size(); ++i) {
         if (grouped && i > 0 && (whole.size() - i) % 3 == 0)
-            out += u'.';
-        out += QLatin1Char(whole[i]);
+            *o++ = '.';
+        *o++ = whole[i];
     }
     if (!fraction.empty()) {
-        out += u',';
-        out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
+        *o++ = ',';
+        for (const char c : fraction)
+            *o++ = c;
     }
-    return out;
+    return int(o - out);
+}
+
+QString formatBrazilianNumber(double value, int decimals, bool grouped)
+{
+    char out[brazilianNumberMaxChars];
+    return QString::fromLatin1(out, brazilianNumberChars(value, decimals, grouped, out));
 }
 
 std::optional<QDateTime> reportDateTime(const QVariant &value)

@@ -19,6 +19,10 @@ OMV_REPORTS_EXPORT QString formatReportPlainValue(const QVariant &value,
 OMV_REPORTS_EXPORT QString formatReportFieldValue(const QVariant &value);
 // A number written with Brazilian separators; grouped or not.
 OMV_REPORTS_EXPORT QString formatBrazilianNumber(double value, int decimals, bool grouped);
+// The same characters into out, which holds brazilianNumberMaxChars; their count (0 when the
+// number cannot be written: not finite, or too long). For writers of bytes, without a QString.
+constexpr int brazilianNumberMaxChars = 96;
+OMV_REPORTS_EXPORT int brazilianNumberChars(double value, int decimals, bool grouped, char *out);
 // The date-time a value holds, or nullopt.
 OMV_REPORTS_EXPORT std::optional<QDateTime> reportDateTime(const QVariant &value);
 // The calendar fields of a date-time value, read without time-zone work (the spreadsheet cells).

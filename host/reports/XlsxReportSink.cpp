@@ -26,12 +26,29 @@ struct XlsxReportSink::Private
         if (error == LXW_NO_ERROR && e != LXW_NO_ERROR)
             error = e;
     }
+    struct SharedFormat
+    {
+        ReportFormat::Kind kind;
+        int decimals;
+        bool strong;
+        lxw_format *format;
+    };
+    QList<SharedFormat> sharedFormats;
+
+    // Columns of the same format share one: the writer looks a format's index up by hashing the
+    // whole format for every cell of a format that is a copy of an earlier one.
     lxw_format *formatFor(const ReportFormat &f, bool strong)
     {
         // Plain text cells go without a format: each format a cell names costs a look-up.
         if (f.kind == ReportFormat::Kind::Text && !strong)
             return nullptr;
+        const int decimals = f.kind == ReportFormat::Kind::Number ? f.decimals : 0;
+        for (const SharedFormat &shared : sharedFormats) {
+            if (shared.kind == f.kind && shared.decimals == decimals && shared.strong == strong)
+                return shared.format;
+        }
         lxw_format *format = workbook_add_format(workbook);
+        sharedFormats.append({f.kind, decimals, strong, format});
         if (strong)
             format_set_bold(format);
         switch (f.kind) {
@@ -145,6 +162,7 @@ bool XlsxReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
     format_set_bg_color(d->header, 0xE0E0E0);
     d->bold = workbook_add_format(d->workbook);
     format_set_bold(d->bold);
+    d->sharedFormats.append({ReportFormat::Kind::Text, 0, true, d->bold});
     for (const ReportColumn &column : d->definition->columns) {
         d->columnFormats.append(d->formatFor(column.format, false));
         d->columnBoldFormats.append(d->formatFor(column.format, true));

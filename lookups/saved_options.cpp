@@ -4,6 +4,8 @@
 
 #include "module/Cli_omv07230.h"
 
+#include <components/TButtonFlat.h>
+#include <vcl/TRadioButton.h>
 #include <vcl/TStringList.h>
 
 using namespace Qt::StringLiterals;
@@ -21,4 +23,10 @@ void TfrmMovPed::sbtLoadOpcClick(TObject *sender)
     TfrmDadosBkgRel::sbtLoadOpcClick(sender);
     Cli_omv07230::stCliente = Opcoes().Values(u"stCliente"_s);
     Cli_omv07230::stVendedor = Opcoes().Values(u"stVendedor"_s);
+    // The base checks the saved radios without their click handlers; the search buttons follow
+    // their "Lista" radios again, as after any click, so a restored list can be picked anew. The
+    // delivery group and the lists themselves stay as they were.
+    sbtCliente->SetEnabled(rbtLCliente->Checked());
+    sbtVendedor->SetEnabled(rbtLVendedor->Checked());
+    btpLocalEntrega->SetEnabled(rbtListaLocalEntrCli->Checked());
 }

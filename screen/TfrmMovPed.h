@@ -49,6 +49,10 @@ public:
     // Report parameter binding (screen/parameter_binding.cpp)
     void rpddPadraoBeforeGetQueryParams(TObject *sender, TParams &params, bool &flag);
 
+    // The filters in force for the outputs (screen/filter_summary.cpp): what the binding sends,
+    // with the picked lists counted.
+    QString DescribeFilters() const override;
+
     // Validators (validation/): each returns when its check passes and raises otherwise.
     void Vd_CdFilial(bool obrigatorio);
     void Vd_Movimento();

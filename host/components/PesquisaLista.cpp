@@ -12,6 +12,7 @@
 #include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
 
 #include <QApplication>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,19 @@ struct ClosesWhatItOpened
     }
 };
 
+// The process's one chooser: set only by SetPesquisaListaChooser, read only by PesquisaLista.
+PesquisaListaChooser &installedChooser()
+{
+    static PesquisaListaChooser chooser;
+    return chooser;
+}
+
 } // namespace
+
+PesquisaListaChooser SetPesquisaListaChooser(PesquisaListaChooser chooser)
+{
+    return std::exchange(installedChooser(), std::move(chooser));
+}
 
 bool PesquisaLista(TDataSource *dataSource, const QString &keyField, const QString &texts,
                    bool marcarPeloCampo, QString &selection)
@@ -57,7 +70,9 @@ bool PesquisaLista(TDataSource *dataSource, const QString &keyField, const QStri
     dialog.setSelection(selectionKeys(selection));
     if (marcarPeloCampo)
         dialog.markRowsWhere(u"IDMARCADO"_s, u"S"_s);
-    if (dialog.exec() != QDialog::Accepted)
+    const PesquisaListaChooser &chooser = installedChooser();
+    const bool confirmed = chooser ? chooser(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!confirmed)
         return false;
     selection = selectionString(dialog.selectedKeys());
     return true;

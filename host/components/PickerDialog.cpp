@@ -73,6 +73,8 @@ struct PickerDialog::Private
 
     int busy = 0;
     bool acceptWhenIdle = false;
+    QStringList notFound;
+    QString failure;
     qsizetype dropped = -1;
     QVariantList chosen;
 
@@ -98,7 +100,10 @@ PickerDialog::PickerDialog(TDataSet &dataSet, TField &keyField, const QString &t
     buildUi(title);
 
     connect(d->source.get(), &PickerRowSource::countChanged, this, &PickerDialog::updateCount);
-    connect(d->source.get(), &PickerRowSource::failed, this, &PickerDialog::setNote);
+    connect(d->source.get(), &PickerRowSource::failed, this, [this](const QString &message) {
+        d->failure = message;
+        setNote(message);
+    });
     connect(d->model, &PickerModel::marksToggled, this, &PickerDialog::updateCount);
     const auto currentOnFirstRow = [this] {
         if (!d->grid->currentIndex().isValid() && d->model->rowCount() > 0)
@@ -329,9 +334,7 @@ void PickerDialog::markAll(bool mark)
 {
     const PickerSearch search = d->source->search();
     if (!mark && search.text.trimmed().isEmpty()) {
-        d->marks.clear();
-        d->model->marksChanged();
-        updateCount();
+        clearMarks();
         return;
     }
     if (mark && d->source->countKnown())
@@ -358,6 +361,12 @@ void PickerDialog::pasteCodes()
         setNote(u"A área de transferência não tem códigos para marcar."_s);
         return;
     }
+    markCodes(codes);
+}
+
+void PickerDialog::markCodes(const QStringList &codes)
+{
+    d->notFound.clear();
     workStarted();
     d->source->findKeys(codes, [this, codes](const QSet<QString> &found) {
         QStringList missing;
@@ -367,6 +376,7 @@ void PickerDialog::pasteCodes()
             else
                 missing.append(code);
         }
+        d->notFound = missing;
         QString text = u"%1 de %2 códigos colados foram marcados."_s.arg(
             number(codes.size() - missing.size()), number(codes.size()));
         if (!missing.isEmpty())
@@ -377,6 +387,23 @@ void PickerDialog::pasteCodes()
         updateCount();
         workFinished();
     });
+}
+
+QStringList PickerDialog::notFoundCodes() const
+{
+    return d->notFound;
+}
+
+void PickerDialog::clearMarks()
+{
+    d->marks.clear();
+    d->model->marksChanged();
+    updateCount();
+}
+
+QString PickerDialog::failure() const
+{
+    return d->failure;
 }
 
 void PickerDialog::updateCount()

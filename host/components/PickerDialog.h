@@ -45,6 +45,17 @@ public:
     // How many keys of the incoming selection do not exist; -1 while not checked yet.
     qsizetype droppedKeys() const;
 
+    // Multiple: marks those of codes that the dataset has, looked up as a paste is (in the
+    // database for a query), and notes the others; notFoundCodes() lists them once the lookup
+    // has ended (isBusy() false). The paste of Ctrl+V runs this on the clipboard's codes.
+    void markCodes(const QStringList &codes);
+    QStringList notFoundCodes() const;
+    // Multiple: unmarks every row, whatever the search shows.
+    void clearMarks();
+    // The last error the dialog's reading of rows reported (its note says it too); empty when
+    // none. A key lookup that failed reports its codes as not found and this as the reason.
+    QString failure() const;
+
     // How long the search waits after a keystroke for the next one (120 ms unless set).
     void setSearchPause(int milliseconds);
 

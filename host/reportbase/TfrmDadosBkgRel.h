@@ -58,6 +58,10 @@ public:
                        QDate today = QDate::currentDate());
     // An empty name restores the default set (or the only one).
     bool LoadOptionSet(const QString &name, QDate today = QDate::currentDate());
+    // The set that the next press of the load button restores without asking (the host's batch
+    // mode names it on its command line); that press clears it. The press runs as always,
+    // through the derived screen's override.
+    void SetOptionSetToLoad(const QString &name);
 
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);

@@ -4,6 +4,7 @@
 #include "FilterControlsState.h"
 #include "OptionSetsDialog.h"
 #include "SavedOptions.h"
+#include "TfrmDadosBkgRel_p.h"
 
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
@@ -11,6 +12,8 @@
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
 #include <vcl/TStringList.h>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +103,11 @@ bool TfrmDadosBkgRel::LoadOptionSet(const QString &name, QDate today)
     return true;
 }
 
+void TfrmDadosBkgRel::SetOptionSetToLoad(const QString &name)
+{
+    d->optionSetToLoad = name;
+}
+
 void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)
 {
     const SavedOptionsContent content = SavedOptionsFile(OptionsFile()).read();
@@ -116,6 +124,11 @@ void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)
 void TfrmDadosBkgRel::sbtLoadOpcClick(TObject *)
 {
     // Every way out without a restore aborts, so the override reads nothing.
+    if (const QString named = std::exchange(d->optionSetToLoad, QString()); !named.isEmpty()) {
+        if (!LoadOptionSet(named))
+            Abort();
+        return;
+    }
     const SavedOptionsContent content = SavedOptionsFile(OptionsFile()).read();
     if (!content.ok()) {
         tell(TMsgKind::Error, content.error);

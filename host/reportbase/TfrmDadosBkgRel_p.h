@@ -6,4 +6,6 @@
 struct TfrmDadosBkgRelPrivate
 {
     TStringList opcoes;
+    // The set the next options load restores without its dialog; empty: ask.
+    QString optionSetToLoad;
 };

@@ -25,6 +25,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace reporttest;
 
@@ -79,6 +81,21 @@ class SaveAsTest : public ReportActionsTest, public ::testing::WithParamInterfac
 {
 };
 
+// A change to the filters, and what the summary then says (or, with present false, no longer
+// says).
+struct SummaryCase
+{
+    const char *name;
+    std::function<void(TfrmMovPed &)> change;
+    const char16_t *says;
+    bool present = true;
+};
+
+class FilterSummaryTest : public ReportActionsTest,
+                          public ::testing::WithParamInterface<SummaryCase>
+{
+};
+
 } // namespace
 
 TEST_F(ReportActionsTest, ListsTheDefinitionsOfTheScreensCodeByTitle)
@@ -94,9 +111,60 @@ TEST_F(ReportActionsTest, DescribesTheFiltersInForce)
 {
     EXPECT_EQ(screen->DescribeFilters(),
               u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação · "
-              u"Produto: 1.01.001 a 9.03.012 · Cliente: Todos · Local de Entrega: Todos · "
-              u"Ord. Alfabética: Não · Data do Pedido: 01/01/2022 a 31/12/2026 · Vendedor: Todos"_s);
+              u"Produto: 1.01.001 a 9.03.012 · Clientes: Todos · Locais de entrega: Todos · "
+              u"Vendedores: Todos · Data do pedido: 01/01/2022 a 31/12/2026 · "
+              u"Ord. alfabética: Não"_s);
 }
+
+TEST_P(FilterSummaryTest, SaysWhatTheBindingSends)
+{
+    GetParam().change(*screen);
+    const QString summary = screen->DescribeFilters();
+    EXPECT_EQ(summary.contains(QString::fromUtf16(GetParam().says)), GetParam().present)
+        << summary.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterSummaryTest,
+    ::testing::Values(
+        SummaryCase{"ClientsCounted",
+                    [](TfrmMovPed &s) {
+                        s.rbtLCliente->SetChecked(true);
+                        Cli_omv07230::stCliente = u",000001,000002,000007,"_s;
+                    },
+                    u"Movimento: Liquidação · Produto: 1.01.001 a 9.03.012 · Clientes: 3 selecionados"},
+        SummaryCase{"OneSeller",
+                    [](TfrmMovPed &s) {
+                        s.rbtLVendedor->SetChecked(true);
+                        Cli_omv07230::stVendedor = u",0002,"_s;
+                    },
+                    u"Vendedores: 1 selecionado"},
+        SummaryCase{"AListIsNotInForceWithTodos",
+                    [](TfrmMovPed &) { Cli_omv07230::stCliente = u",000001,000002,"_s; },
+                    u"Clientes: Todos"},
+        SummaryCase{"DeliveryPlacesCounted",
+                    [](TfrmMovPed &s) {
+                        Cli_omv07230::stCliente = u",000001,"_s;
+                        s.rbtLCliente->SetChecked(true);
+                        s.rbtListaLocalEntrCli->SetChecked(true);
+                        Cli_omv07230::stLocalEntrega = u",3,4,"_s;
+                    },
+                    u"Clientes: 1 selecionado · Locais de entrega: 2 selecionados"},
+        SummaryCase{"HalfADateRangeIsNotInForce",
+                    [](TfrmMovPed &s) { s.depAte->Clear(); }, u"Data do pedido", false},
+        SummaryCase{"DeliveryDates",
+                    [](TfrmMovPed &s) {
+                        s.depEntregaDe->SetText(u"01/02/2024"_s);
+                        s.depEntregaAte->SetText(u"29/02/2024"_s);
+                    },
+                    u"Data do pedido: 01/01/2022 a 31/12/2026 · Data de entrega: 01/02/2024 a "
+                    u"29/02/2024 · Ord. alfabética: Não"},
+        SummaryCase{"AlphabeticalOrder", [](TfrmMovPed &s) { s.Sim->SetChecked(true); },
+                    u"Ord. alfabética: Sim"},
+        SummaryCase{"OnlyTheInitialProduct",
+                    [](TfrmMovPed &s) { s.medProdFinal->SetText(QString()); },
+                    u"Produto: a partir de 1.01.001 · "}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_P(SaveAsTest, SavesTheChosenReportBehindTheGate)
 {

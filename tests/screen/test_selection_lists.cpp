@@ -345,4 +345,26 @@ TEST_F(SelectionLists, SavedOptionsCarryTheClientAndSellerListsOnly)
     EXPECT_TRUE(stCliente.isEmpty());
 }
 
+TEST_F(SelectionLists, LoadedListRadiosEnableTheirSearchButtonsAgain)
+{
+    QTemporaryDir dir;
+    screen->SetOptionsFile(dir.filePath(u"OMV07230.opc"_s));
+    click(screen->rbtLCliente);
+    click(screen->rbtLVendedor);
+    stCliente = u",000004,"_s;
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtSaveOpc, Qt::LeftButton);
+    click(screen->rbtTCliente);
+    click(screen->rbtTVendedor);
+    ASSERT_FALSE(screen->sbtCliente->isEnabled());
+
+    // The base checks the saved "Lista" radios without their handlers; the buttons follow them.
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);
+    EXPECT_TRUE(screen->rbtLCliente->Checked());
+    EXPECT_TRUE(screen->sbtCliente->isEnabled());
+    EXPECT_TRUE(screen->sbtVendedor->isEnabled());
+    EXPECT_FALSE(deliveryGroupEnabled()) << "loading does not recompute the group";
+}
+
 } // namespace

@@ -1,10 +1,21 @@
 // omv-host's batch mode over the real screen package and the demo reports: a report written
-// without a display, and the exit codes of a refused filter and of bad command lines.
+// without a display, saved options restored, lists picked through the list picker (the delivery
+// locations over a real application server), the filter summary on the outputs, and the exit
+// codes of a refused filter and of bad command lines.
 #include "HostProcess.h"
 #include "module/TestSettingsFile.h"
+#include "support/AppServerProcess.h"
+#include "support/ReportRuns.h"
+#include "support/ServerRequirement.h"
 
+#include <reportbase/SavedOptions.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -23,11 +34,60 @@ protected:
 
     HostRun batch(const QStringList &arguments)
     {
+        // Saved options are read from the test's own folder, never the user's.
+        QProcessEnvironment environment;
+        environment.insert(u"OMV_DATA_DIR"_s, settings.folder());
         return HostProcess::run(QStringList{u"--config"_s, settings.path(), u"--open"_s,
                                             u"OMV07230"_s} +
                                     arguments,
-                                true);
+                                true, environment);
     }
+
+    QString optionsFile() const { return settings.folder() + u"/opcoes/OMV07230.opc"_s; }
+
+    // A set written as the screen's save button writes it.
+    void saveOptionSet(const QString &name, const QStringList &lines)
+    {
+        QDir().mkpath(settings.folder() + u"/opcoes"_s);
+        SavedOptionsContent content;
+        content.put({name, lines});
+        ASSERT_EQ(SavedOptionsFile(optionsFile()).write(content), QString());
+    }
+
+    // The report "Pedidos por data de entrega" as CSV; its client column, one entry per row.
+    QStringList clientsOfRun(const QStringList &arguments, const QString &name,
+                             QStringList *locations = nullptr)
+    {
+        const QString file = out(name + u".csv"_s);
+        const HostRun run = batch(arguments + QStringList{u"--report"_s, byDelivery,
+                                                          u"--save-as"_s, file});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QList<QStringList> rows = reporttest::readCsv(file);
+        QStringList clients;
+        if (rows.isEmpty())
+            return clients;
+        const qsizetype client = rows.first().indexOf(u"Cliente"_s);
+        const qsizetype location = rows.first().indexOf(u"Local de entrega"_s);
+        EXPECT_GE(client, 0);
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            clients.append(rows.at(i).value(client));
+            if (locations)
+                locations->append(rows.at(i).value(location));
+        }
+        return clients;
+    }
+
+    static QStringList distinct(const QStringList &values)
+    {
+        QStringList result;
+        for (const QString &v : values) {
+            if (!result.contains(v))
+                result.append(v);
+        }
+        return result;
+    }
+
+    const QString byDelivery = u"Pedidos por data de entrega"_s;
 
     QString out(const QString &name) const { return settings.folder() + u'/' + name; }
 
@@ -66,7 +126,7 @@ TEST_F(BatchRunTest, WritesTheReportWithoutADisplayAndSaysHowMuch)
     ASSERT_TRUE(text.waitForFinished());
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(pdf.contains(u"Movimento: Liquidação"_s));
-    EXPECT_TRUE(pdf.contains(u"Data do Pedido: 01/01/2023 a 31/12/2024"_s)) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(u"Data do pedido: 01/01/2023 a 31/12/2024"_s)) << pdf.toStdString();
 }
 
 TEST_F(BatchRunTest, TheFormatFollowsTheOptionOrTheExtension)
@@ -132,8 +192,155 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"UnknownReport",
                 {u"--report"_s, u"Nenhum"_s, u"--save-as"_s, u"/tmp/x.pdf"_s},
                 u"não há relatório \"Nenhum\""},
-        BadLine{"PickNotAvailable",
+        BadLine{"PickWithoutKeys",
+                {u"--set"_s, u"rbtLCliente=true"_s, u"--pick"_s, u"sbtCliente="_s, u"--report"_s,
+                 u"Resumo por vendedor"_s, u"--save-as"_s, u"/tmp/x.pdf"_s},
+                u"use BOTÃO=CHAVE"},
+        BadLine{"PickUnknownButton",
+                {u"--pick"_s, u"sbtNada=1"_s, u"--report"_s, u"Resumo por vendedor"_s,
+                 u"--save-as"_s, u"/tmp/x.pdf"_s},
+                u"--pick sbtNada: não há botão"},
+        BadLine{"PickWhileTheListRadioIsOff",
                 {u"--pick"_s, u"sbtCliente=000001"_s, u"--report"_s, u"Resumo por vendedor"_s,
                  u"--save-as"_s, u"/tmp/x.pdf"_s},
-                u"--pick"}),
+                u"--set rbtLCliente=true"},
+        BadLine{"PickOnASingleCodeLookup",
+                {u"--pick"_s, u"btnFilial=0001"_s, u"--report"_s, u"Resumo por vendedor"_s,
+                 u"--save-as"_s, u"/tmp/x.pdf"_s},
+                u"pesquisa um só código"},
+        BadLine{"UnknownOptionsSet",
+                {u"--options"_s, u"Nenhum"_s, u"--report"_s, u"Resumo por vendedor"_s,
+                 u"--save-as"_s, u"/tmp/x.pdf"_s},
+                u"não há conjunto de opções \"Nenhum\" em '"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BatchRunTest, RestoresANamedOptionsSetWithTheScreensOwnLines)
+{
+    const QStringList all = distinct(clientsOfRun(valid, u"todos"_s));
+    ASSERT_GE(all.size(), 3) << "the demo data has orders of several clients";
+    const QStringList chosen{all.at(0), all.at(2)};
+    saveOptionSet(u"Mensal"_s, {u"ctl:rbtLiquidacao=1"_s, u"ctl:medProdIni=101001"_s,
+                                u"ctl:medProdFinal=903012"_s, u"ctl:rbtLCliente=1"_s,
+                                u"stCliente=,"_s + chosen.join(u',') + u","_s});
+
+    // The client list comes back through the screen's own load handler.
+    const QStringList clients = clientsOfRun({u"--options"_s, u"Mensal"_s}, u"mensal"_s);
+    ASSERT_FALSE(clients.isEmpty());
+    EXPECT_EQ(QSet<QString>(clients.cbegin(), clients.cend()),
+              QSet<QString>(chosen.cbegin(), chosen.cend()));
+
+    // The HTML head says which filters were in force.
+    const QString html = out(u"mensal.html"_s);
+    const HostRun run = batch({u"--options"_s, u"Mensal"_s, u"--report"_s, byDelivery,
+                               u"--save-as"_s, html});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString head = QString::fromUtf8(page.readAll()).section(u"</h1>"_s, 1, 1).left(600);
+    EXPECT_TRUE(head.contains(u"Movimento: Liquidação · Produto: 1.01.001 a 9.03.012 · "
+                              u"Clientes: 2 selecionados · Locais de entrega: Todos"_s))
+        << head.toStdString();
+}
+
+TEST_F(BatchRunTest, PicksExactlyTheGivenClientsAfterTheOptions)
+{
+    const QStringList all = distinct(clientsOfRun(valid, u"todos"_s));
+    ASSERT_GE(all.size(), 4);
+    // The set brings one list; the pick, run after it, replaces it.
+    saveOptionSet(u"Base"_s, {u"ctl:rbtLiquidacao=1"_s, u"ctl:medProdIni=101001"_s,
+                              u"ctl:medProdFinal=903012"_s, u"ctl:rbtLCliente=1"_s,
+                              u"stCliente=,"_s + all.at(0) + u","_s});
+    const QStringList pick{u"--options"_s, u"Base"_s, u"--pick"_s,
+                           u"sbtCliente="_s + all.at(1) + u","_s + all.at(3)};
+    const QStringList clients = clientsOfRun(pick, u"escolhidos"_s);
+    ASSERT_FALSE(clients.isEmpty());
+    EXPECT_EQ(QSet<QString>(clients.cbegin(), clients.cend()),
+              (QSet<QString>{all.at(1), all.at(3)}));
+
+    const QString pdf = out(u"escolhidos.pdf"_s);
+    const HostRun run = batch(pick + QStringList{u"--report"_s, byDelivery, u"--save-as"_s, pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    bool ok = false;
+    const QString text = reporttest::runReader(u"pdftotext"_s, {pdf, u"-"_s}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(text.contains(u"Clientes: 2 selecionados"_s)) << text.left(800).toStdString();
+    EXPECT_TRUE(text.contains(u"Filial: 0001"_s)) << text.left(800).toStdString();
+}
+
+TEST_F(BatchRunTest, UnknownKeysAndOptionsFilesStopTheRunNamingWhatIsWrong)
+{
+    const QString file = out(u"nada.csv"_s);
+    const QStringList tail{u"--report"_s, byDelivery, u"--save-as"_s, file};
+    const HostRun unknown = batch(valid + QStringList{u"--set"_s, u"rbtLCliente=true"_s,
+                                                      u"--pick"_s, u"sbtCliente=NAOHA1,NAOHA2"_s} +
+                                  tail);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.standardError.toStdString();
+    EXPECT_TRUE(unknown.standardError.contains(
+        u"--pick sbtCliente: chaves não encontradas (2): NAOHA1, NAOHA2."_s))
+        << unknown.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A damaged options file is named and left as it is.
+    QDir().mkpath(settings.folder() + u"/opcoes"_s);
+    QFile damaged(optionsFile());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("linha sem forma\n[Aberto\n");
+    damaged.close();
+    const HostRun broken = batch(QStringList{u"--options"_s, u"Mensal"_s} + tail);
+    EXPECT_EQ(broken.exitCode, 1) << broken.standardError.toStdString();
+    EXPECT_TRUE(broken.standardError.contains(optionsFile())) << broken.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(BatchRunTest, PicksDeliveryLocationsThroughTheApplicationServer)
+{
+    AppServerProcess server(settings.path());
+    if (const QString whyNot = server.start(); !whyNot.isEmpty())
+        OMV_SKIP_OR_FAIL(whyNot);
+    settings.set({{u"server/port"_s, server.port()}});
+
+    // A client whose orders go to more than one place.
+    QStringList locations;
+    const QStringList clients = clientsOfRun(valid, u"todos"_s, &locations);
+    QString client;
+    QString place;
+    for (const QString &candidate : distinct(clients)) {
+        QStringList places;
+        for (qsizetype i = 0; i < clients.size(); ++i) {
+            if (clients.at(i) == candidate)
+                places.append(locations.at(i));
+        }
+        if (distinct(places).size() > 1) {
+            client = candidate;
+            place = places.first();
+            break;
+        }
+    }
+    ASSERT_FALSE(client.isEmpty()) << "the demo data has a client with two delivery places";
+    QString number;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"locais"_s);
+        db.setDatabaseName(qEnvironmentVariable("OMV_TEST_DB"));
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(u"SELECT NRLOCALENTRCLIENTE FROM LOCALENTRCLIENTE WHERE CDCLIENTE = :C "
+                      u"AND DSLOCALENTRCLIENTE = :D"_s);
+        query.bindValue(u":C"_s, client);
+        query.bindValue(u":D"_s, place);
+        ASSERT_TRUE(query.exec() && query.next());
+        number = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(u"locais"_s);
+
+    QStringList picked;
+    const QStringList only = clientsOfRun(
+        valid + QStringList{u"--set"_s, u"rbtLCliente=true"_s, u"--set"_s,
+                            u"rbtListaLocalEntrCli=true"_s, u"--pick"_s,
+                            u"sbtCliente="_s + client, u"--pick"_s,
+                            u"btpLocalEntrega="_s + number},
+        u"local"_s, &picked);
+    ASSERT_FALSE(only.isEmpty());
+    EXPECT_EQ(distinct(only), QStringList{client});
+    EXPECT_EQ(distinct(picked), QStringList{place});
+}

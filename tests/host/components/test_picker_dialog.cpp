@@ -5,6 +5,7 @@
 #include "ProductDatabase.h"
 
 #include <components/PesquisaLista.h>
+#include <components/PesquisaListaKeys.h>
 #include <components/PickerDialog.h>
 #include <components/PickerStatement.h>
 #include <components/SelectionListString.h>
@@ -362,6 +363,32 @@ TEST_P(PickerOverQuery, TheLookupButtonStartsFromTheTypedCodeAndFiresOnTheChosen
     });
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(events, QStringList{u"before"_s});
+}
+
+TEST_P(PickerOverQuery, WithoutAUserTheGivenKeysAreMarkedExactlyOrNothingChanges)
+{
+    products->query.Close();
+    MessageRecorder recorder;
+    QString selection = u",P0001,P0500,"_s;
+    {
+        const PesquisaListaKeys keys({u"P0003"_s, u"P0002"_s});
+        EXPECT_TRUE(PesquisaLista(&products->source, u"CDPRODUTO"_s, u"Produto|Vazio"_s, false,
+                                  selection));
+        EXPECT_EQ(keys.answered(), 1);
+        EXPECT_TRUE(keys.notFound().isEmpty());
+    }
+    EXPECT_EQ(s(selection), ",P0003,P0002,") << "the earlier keys are unmarked, the order kept";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    {
+        const PesquisaListaKeys keys({u"P0004"_s, u"NOPE"_s, u"P0005"_s, u"ZZZ"_s});
+        EXPECT_FALSE(PesquisaLista(&products->source, u"CDPRODUTO"_s, u"Produto|Vazio"_s, false,
+                                   selection));
+        EXPECT_EQ(keys.notFound(), (QStringList{u"NOPE"_s, u"ZZZ"_s}));
+        EXPECT_TRUE(keys.failure().isEmpty());
+    }
+    EXPECT_EQ(s(selection), ",P0003,P0002,");
+    EXPECT_FALSE(products->query.Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PickerOverQuery, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -7,6 +7,7 @@
 #include <vcl/TADOConnection.h>
 #include <vcl/TField.h>
 
+#include <QSemaphore>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +20,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int KeysPartSize = 5000;
+// Parts of keys posted and not yet taken by the user-interface thread: a worker that reads keys
+// faster than they are marked would otherwise queue hundreds of parts, and the event loop takes
+// them all in one go before it serves anything else.
+constexpr int KeysPartsInFlight = 2;
 constexpr int KeysInBatch = 500;
 constexpr int MaxCachedPages = 64;
 
@@ -64,6 +69,7 @@ struct QueryRowSource::Private
     SqlWorker rows;
     SqlWorker counts;
     std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     QSet<int> pending;
     int queryRows = 0;      // rows of the query's first page, shown before any window is read
     bool queryHasMore = false;
@@ -82,6 +88,7 @@ QueryRowSource::~QueryRowSource()
 {
     // The workers post back to this object; they must be gone before it is.
     *d->generation += 1;
+    *d->closing = true;
     d.reset();
 }
 
@@ -269,15 +276,26 @@ void QueryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
 {
     const QString sql = d->statement.keys(search);
     const QVariantMap values = merged(d->values, d->statement.searchValues(search));
-    auto post = [this, part](QStringList keys, bool last, QString error) {
+    const auto room = std::make_shared<QSemaphore>(KeysPartsInFlight);
+    const auto closing = d->closing;
+    auto post = [this, part, room](QStringList keys, bool last, QString error) {
         QMetaObject::invokeMethod(
             this,
-            [this, part, keys = std::move(keys), last, error] {
+            [part, room, keys = std::move(keys), last, error, this] {
                 if (!error.isEmpty())
                     emit failed(u"Erro ao ler os códigos: %1"_s.arg(error));
                 part(keys, last);
+                room->release();
             },
             Qt::QueuedConnection);
+    };
+    // Waits for the user-interface thread to take a part; false when the source is going away.
+    const auto roomForAPart = [room, closing] {
+        while (!room->tryAcquire(1, 20)) {
+            if (*closing)
+                return false;
+        }
+        return true;
     };
     d->counts.submit([=](QSqlDatabase &db, const QString &openError) {
         QString error = openError;
@@ -285,13 +303,19 @@ void QueryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
         if (error.isEmpty()) {
             QSqlQuery query(db);
             error = run(query, sql, values);
+            keys.reserve(KeysPartSize);
             while (error.isEmpty() && query.next()) {
                 keys.append(query.value(0).toString());
-                if (keys.size() >= KeysPartSize)
+                if (keys.size() >= KeysPartSize) {
+                    if (!roomForAPart())
+                        return;
                     post(std::exchange(keys, {}), false, {});
+                    keys.reserve(KeysPartSize);
+                }
             }
         }
-        post(keys, true, error);
+        if (roomForAPart())
+            post(keys, true, error);
     });
 }
 

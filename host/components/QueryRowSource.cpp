@@ -1,6 +1,7 @@
 #include "QueryRowSource.h"
 
 #include "SqlWorker.h"
+#include "SqliteKeyReader.h"
 #include "TADOIBQuery.h"
 
 #include <vcl/Exceptions.h>
@@ -300,21 +301,27 @@ void QueryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
     d->counts.submit([=](QSqlDatabase &db, const QString &openError) {
         QString error = openError;
         QStringList keys;
-        if (error.isEmpty()) {
+        keys.reserve(KeysPartSize);
+        bool going = true;
+        const auto take = [&](QString key) {
+            keys.append(std::move(key));
+            if (keys.size() >= KeysPartSize) {
+                if (!roomForAPart())
+                    return going = false;
+                post(std::exchange(keys, {}), false, {});
+                keys.reserve(KeysPartSize);
+            }
+            return true;
+        };
+        if (error.isEmpty() && SqliteKeyReader::canRead(db, values)) {
+            error = SqliteKeyReader::read(db, sql, values, take);
+        } else if (error.isEmpty()) {
             QSqlQuery query(db);
             error = run(query, sql, values);
-            keys.reserve(KeysPartSize);
-            while (error.isEmpty() && query.next()) {
-                keys.append(query.value(0).toString());
-                if (keys.size() >= KeysPartSize) {
-                    if (!roomForAPart())
-                        return;
-                    post(std::exchange(keys, {}), false, {});
-                    keys.reserve(KeysPartSize);
-                }
-            }
+            while (error.isEmpty() && going && query.next())
+                take(query.value(0).toString());
         }
-        if (roomForAPart())
+        if (going && roomForAPart())
             post(keys, true, error);
     });
 }

@@ -2,9 +2,12 @@
 
 bool MarkedKeys::insert(const QString &key)
 {
-    if (position_.contains(key))
+    // One look-up, not two: marking a million keys spends most of its time here.
+    const qsizetype before = position_.size();
+    qsizetype &position = position_[key];
+    if (position_.size() == before)
         return false;
-    position_.insert(key, order_.size());
+    position = order_.size();
     order_.append(key);
     return true;
 }

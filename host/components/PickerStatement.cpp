@@ -1,5 +1,7 @@
 #include "PickerStatement.h"
 
+#include "UnorderedStatement.h"
+
 #include <vcl/Exceptions.h>
 
 #include <QRegularExpression>
@@ -29,6 +31,7 @@ PickerStatement::PickerStatement(const QString &innerStatement, const QString &d
     checkIdentifier(keyColumn);
     while (!inner_.isEmpty() && (inner_.back().isSpace() || inner_.back() == u';'))
         inner_.chop(1);
+    unordered_ = withoutFinalOrderBy(inner_);
 }
 
 QString PickerStatement::likePattern(const QString &text, bool prefix)
@@ -107,7 +110,7 @@ QString PickerStatement::steppedCount(const PickerSearch &search) const
 
 QString PickerStatement::keys(const PickerSearch &search) const
 {
-    return u"SELECT %1 FROM (\n%2\n) OMV_PICK%3"_s.arg(keyColumn_, inner_, condition(search));
+    return u"SELECT %1 FROM (\n%2\n) OMV_PICK%3"_s.arg(keyColumn_, unordered_, condition(search));
 }
 
 QString PickerStatement::keysIn(int n) const

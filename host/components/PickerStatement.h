@@ -31,7 +31,8 @@ public:
     QString steppedCount(const PickerSearch &search) const;
     // Whether counts are taken step by step on this engine.
     bool countsByStepping() const { return caseFoldingLike_; }
-    // The key column of the rows of the search.
+    // The key column of the rows of the search, in no particular order: the statement's final
+    // ORDER BY is left out, so the engine reads the keys the cheapest way it has.
     QString keys(const PickerSearch &search) const;
     // The keys among n candidates bound as :OMV_K0 ... (compared as text).
     QString keysIn(int n) const;
@@ -46,6 +47,7 @@ private:
     QStringList patterns(const PickerSearch &search) const;
 
     QString inner_;
+    QString unordered_; // inner_ without its final ORDER BY
     QString keyColumn_;
     bool caseFoldingLike_ = false;
 };

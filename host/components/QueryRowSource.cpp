@@ -1,12 +1,14 @@
 #include "QueryRowSource.h"
 
 #include "SqlWorker.h"
+#include "SqliteKeyReader.h"
 #include "TADOIBQuery.h"
 
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TField.h>
 
+#include <QSemaphore>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int KeysPartSize = 5000;
+// Parts of keys posted and not yet taken by the user-interface thread: a worker that reads keys
+// faster than they are marked would otherwise queue hundreds of parts, and the event loop takes
+// them all in one go before it serves anything else.
+constexpr int KeysPartsInFlight = 2;
 constexpr int KeysInBatch = 500;
 constexpr int MaxCachedPages = 64;
 
@@ -64,6 +70,7 @@ struct QueryRowSource::Private
     SqlWorker rows;
     SqlWorker counts;
     std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     QSet<int> pending;
     int queryRows = 0;      // rows of the query's first page, shown before any window is read
     bool queryHasMore = false;
@@ -82,6 +89,7 @@ QueryRowSource::~QueryRowSource()
 {
     // The workers post back to this object; they must be gone before it is.
     *d->generation += 1;
+    *d->closing = true;
     d.reset();
 }
 
@@ -269,29 +277,52 @@ void QueryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
 {
     const QString sql = d->statement.keys(search);
     const QVariantMap values = merged(d->values, d->statement.searchValues(search));
-    auto post = [this, part](QStringList keys, bool last, QString error) {
+    const auto room = std::make_shared<QSemaphore>(KeysPartsInFlight);
+    const auto closing = d->closing;
+    auto post = [this, part, room](QStringList keys, bool last, QString error) {
         QMetaObject::invokeMethod(
             this,
-            [this, part, keys = std::move(keys), last, error] {
+            [part, room, keys = std::move(keys), last, error, this] {
                 if (!error.isEmpty())
                     emit failed(u"Erro ao ler os códigos: %1"_s.arg(error));
                 part(keys, last);
+                room->release();
             },
             Qt::QueuedConnection);
+    };
+    // Waits for the user-interface thread to take a part; false when the source is going away.
+    const auto roomForAPart = [room, closing] {
+        while (!room->tryAcquire(1, 20)) {
+            if (*closing)
+                return false;
+        }
+        return true;
     };
     d->counts.submit([=](QSqlDatabase &db, const QString &openError) {
         QString error = openError;
         QStringList keys;
-        if (error.isEmpty()) {
+        keys.reserve(KeysPartSize);
+        bool going = true;
+        const auto take = [&](QString key) {
+            keys.append(std::move(key));
+            if (keys.size() >= KeysPartSize) {
+                if (!roomForAPart())
+                    return going = false;
+                post(std::exchange(keys, {}), false, {});
+                keys.reserve(KeysPartSize);
+            }
+            return true;
+        };
+        if (error.isEmpty() && SqliteKeyReader::canRead(db, values)) {
+            error = SqliteKeyReader::read(db, sql, values, take);
+        } else if (error.isEmpty()) {
             QSqlQuery query(db);
             error = run(query, sql, values);
-            while (error.isEmpty() && query.next()) {
-                keys.append(query.value(0).toString());
-                if (keys.size() >= KeysPartSize)
-                    post(std::exchange(keys, {}), false, {});
-            }
+            while (error.isEmpty() && going && query.next())
+                take(query.value(0).toString());
         }
-        post(keys, true, error);
+        if (going && roomForAPart())
+            post(keys, true, error);
     });
 }
 

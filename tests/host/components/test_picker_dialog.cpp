@@ -12,6 +12,7 @@
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>
 #include <components/TBtnPesquisa.h>
+#include <components/UnorderedStatement.h>
 
 #include <support/MessageRecorder.h>
 #include <support/ModalDialogs.h>
@@ -216,6 +217,35 @@ TEST_P(PickerOverQuery, MarkAllOverEveryRowAndUnmarkAllWithinASearch)
     QTest::mouseClick(child<QPushButton>(dialog.get(), "btnDesmarcarTodos"), Qt::LeftButton);
     EXPECT_EVENTUALLY(!dialog->isBusy());
     EXPECT_EQ(s(label(dialog.get(), "lblContagem")), "990 de 1.001 marcados · 11 encontrados");
+}
+
+TEST_P(PickerOverQuery, MarkAllWithinASearchThenOkWritesExactlyTheKeysItFinds)
+{
+    // Ordered by another column than the key: mark all reads the keys without that order.
+    products->query.Close();
+    products->query.SQL().SetLines({u"SELECT CDPRODUTO, CDARVPROD, NMPRODUTO FROM PRODUTO"_s,
+                                    u"ORDER BY NMPRODUTO DESC"_s});
+    QString selection = u",X0001,"_s;
+    whenDialogOpens([this](PickerDialog *dialog) {
+        EXPECT_EVENTUALLY(!dialog->isBusy());
+        type(*dialog, u"produto 12"_s);
+        EXPECT_EVENTUALLY_EQ(label(dialog, "lblContagem"),
+                             u"1 de 1.001 marcados · 11 encontrados"_s);
+        QTest::mouseClick(child<QPushButton>(dialog, "btnMarcarTodos"), Qt::LeftButton);
+        EXPECT_EVENTUALLY(!dialog->isBusy());
+        EXPECT_EQ(s(label(dialog, "lblContagem")), "12 de 1.001 marcados · 11 encontrados");
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOk"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(PesquisaLista(&products->source, u"CDPRODUTO"_s, u"Produto"_s, false, selection));
+    const QStringList keys = selectionKeys(selection);
+    ASSERT_EQ(keys.size(), 12) << s(selection);
+    EXPECT_EQ(keys.first(), u"X0001"_s) << "the earlier mark keeps its place";
+    QStringList expected{u"P0012"_s};
+    for (int i = 120; i <= 129; ++i)
+        expected.append(u"P0"_s + QString::number(i));
+    QStringList found = keys.mid(1);
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_P(PickerOverQuery, PastedCodesMarkTheOnesFoundAndListTheOthers)
@@ -481,4 +511,47 @@ TEST(PickerStatementText, EscapesWildcardsAndRefusesColumnsThatAreNotNames)
     EXPECT_TRUE(count.contains(u"ILIKE"_s));
 }
 
+struct OrderCase
+{
+    const char *name;
+    QString statement;
+    QString unordered;
+};
+
+class FinalOrderByCases : public ::testing::TestWithParam<OrderCase>
+{};
+
+TEST_P(FinalOrderByCases, LeavesOutOnlyAnOrderThatDecidesNoRow)
+{
+    EXPECT_EQ(s(withoutFinalOrderBy(GetParam().statement)), s(GetParam().unordered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, FinalOrderByCases,
+    ::testing::Values(
+        OrderCase{"NoOrder", u"SELECT A FROM T"_s, u"SELECT A FROM T"_s},
+        OrderCase{"FinalOrder", u"SELECT A\nFROM T\norder  by B, A DESC"_s, u"SELECT A\nFROM T\n"_s},
+        OrderCase{"OrderInsideASubqueryStays",
+                  u"SELECT A FROM (SELECT A FROM T ORDER BY A LIMIT 5) X"_s,
+                  u"SELECT A FROM (SELECT A FROM T ORDER BY A LIMIT 5) X"_s},
+        OrderCase{"OnlyTheOuterOrderGoes",
+                  u"SELECT A, ROW_NUMBER() OVER (ORDER BY B) FROM T ORDER BY A"_s,
+                  u"SELECT A, ROW_NUMBER() OVER (ORDER BY B) FROM T "_s},
+        OrderCase{"LimitKeepsIt", u"SELECT A FROM T ORDER BY A LIMIT 10"_s,
+                  u"SELECT A FROM T ORDER BY A LIMIT 10"_s},
+        OrderCase{"FetchKeepsIt", u"SELECT A FROM T ORDER BY A FETCH FIRST 3 ROWS ONLY"_s,
+                  u"SELECT A FROM T ORDER BY A FETCH FIRST 3 ROWS ONLY"_s},
+        OrderCase{"DistinctOnKeepsIt", u"SELECT DISTINCT ON (A) A, B FROM T ORDER BY A, B"_s,
+                  u"SELECT DISTINCT ON (A) A, B FROM T ORDER BY A, B"_s},
+        OrderCase{"QuotedWordsAreNoOrder", u"SELECT 'x ORDER BY y' AS \"ORDER BY\" FROM T"_s,
+                  u"SELECT 'x ORDER BY y' AS \"ORDER BY\" FROM T"_s},
+        OrderCase{"CommentedOrderIsNoOrder", u"SELECT A FROM T -- ORDER BY A"_s,
+                  u"SELECT A FROM T -- ORDER BY A"_s},
+        OrderCase{"QuoteWithDoubledQuote", u"SELECT A FROM T WHERE B = 'it''s' ORDER BY A"_s,
+                  u"SELECT A FROM T WHERE B = 'it''s' "_s},
+        OrderCase{"UnclosedQuoteLeftAsIs", u"SELECT 'A FROM T ORDER BY A"_s,
+                  u"SELECT 'A FROM T ORDER BY A"_s}),
+    [](const ::testing::TestParamInfo<OrderCase> &info) { return info.param.name; });
+
 } // namespace
+

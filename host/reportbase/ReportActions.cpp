@@ -1,5 +1,6 @@
 #include "ReportActions.h"
 
+#include "ReportDesignerWindow.h"
 #include "ReportPreviewWindow.h"
 #include "ReportPrinting.h"
 #include "TfrmDadosBkgRel.h"
@@ -11,6 +12,7 @@
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
 #include <reports/TReportDesignerDialog.h>
+#include <vcl/EventBinding.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TApplication.h>
@@ -52,6 +54,7 @@ void showError(const QString &text)
 ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen_(screen)
 {
     setObjectName(u"reportActions"_s);
+    prompts = UserPrompts::interactive(&screen);
 }
 
 ReportActions::~ReportActions() = default;
@@ -197,7 +200,11 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
 
 ReportPreviewWindow *ReportActions::preview()
 {
-    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    return preview(std::make_shared<const ReportDefinition>(chosenDefinition()));
+}
+
+ReportPreviewWindow *ReportActions::preview(std::shared_ptr<const ReportDefinition> definition)
+{
     ReportRunRequest request = prepare(*definition, QString());
     auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
     window->onSaveAs = [this] { saveAs(); };
@@ -220,4 +227,66 @@ void ReportActions::print()
         return;
     }
     printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title, &screen_);
+}
+
+QString ReportActions::chosenFile() const
+{
+    const TComboBox *combo = screen_.cbbReportNames;
+    if (combo->currentIndex() >= 0 && combo->currentText() == combo->Text())
+        return combo->currentData().toString();
+    for (const StoredReport &report : store().list()) {
+        if (report.title == combo->Text())
+            return report.file;
+    }
+    return {};
+}
+
+ReportDesignerWindow *ReportActions::editReport()
+{
+    const ReportStore reports = store();
+    QString file;
+    if (screen_.cbbReportNames->Text().trimmed().isEmpty()) {
+        const std::optional<QString> title =
+            prompts.askText(screen_.msgPadrao->Msg(u"NovoCaption"_s),
+                            screen_.msgPadrao->Msg(u"NovoPrompt"_s), QString());
+        if (!title || title->trimmed().isEmpty())
+            return nullptr;
+        QString error;
+        file = reports.create(title->trimmed(), &error);
+        if (file.isEmpty()) {
+            showError(error);
+            return nullptr;
+        }
+        listReports();
+        screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findData(file));
+    } else {
+        chosenDefinition(); // a definition that cannot be used says why, and stops here
+        file = chosenFile();
+    }
+
+    std::optional<TConnectionParams> database;
+    if (TdtmDBGeral *data = dtmDBGeral())
+        database = data->adcGeral->Params();
+    auto *designer = new ReportDesignerWindow(reports, database, &screen_);
+    QString error;
+    if (!designer->open(file, &error)) {
+        delete designer;
+        showError(error);
+        return nullptr;
+    }
+    designer->onTest = [this](std::shared_ptr<const ReportDefinition> definition) {
+        guardedCall([&] { preview(std::move(definition)); });
+    };
+    connect(designer, &ReportDesignerWindow::saved, this, [this](const QString &title) {
+        listReports();
+        const int index = screen_.cbbReportNames->findText(title);
+        if (index >= 0)
+            screen_.cbbReportNames->setCurrentIndex(index);
+    });
+    connect(designer, &ReportDesignerWindow::removed, this, [this] {
+        screen_.cbbReportNames->setCurrentIndex(-1);
+        listReports();
+    });
+    designer->show();
+    return designer;
 }

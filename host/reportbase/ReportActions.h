@@ -5,6 +5,7 @@
 // dialog raise the parameter event on the UI thread, then runs the report on a worker thread of
 // its own while a progress dialog offers to cancel. Without a display (batch mode) the run stays
 // on the calling thread and no dialog opens: the save target is given beforehand.
+#include "UserPrompts.h"
 #include "reportbase_export.h"
 
 #include <reports/ReportDefinition.h>
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <optional>
 
+class ReportDesignerWindow;
 class ReportPreviewWindow;
 class TfrmDadosBkgRel;
 
@@ -46,6 +48,15 @@ public:
     // Preview: a window of its own, running the report on a worker thread; returns it (it deletes
     // itself when closed).
     ReportPreviewWindow *preview();
+    // The same for a definition given (the designer's "Testar"): the parameter event runs first.
+    ReportPreviewWindow *preview(std::shared_ptr<const ReportDefinition> definition);
+
+    // Report edit: the designer over the chosen definition; with none chosen, asks the title of a
+    // new one ("NovoCaption", "NovoPrompt") and opens it. Returns the window (deleted when
+    // closed), or null when nothing was opened.
+    ReportDesignerWindow *editReport();
+    // The questions of editReport; a test replaces them.
+    UserPrompts prompts;
     // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
     // machine without printers.
     void print();
@@ -58,6 +69,7 @@ private:
     ReportRunRequest prepare(const ReportDefinition &definition, const QString &target);
     ReportRunResult runWithProgress(ReportRunRequest request, std::unique_ptr<ReportSink> sink);
     std::optional<ReportFileFormat> askFormat();
+    QString chosenFile() const;
 
     TfrmDadosBkgRel &screen_;
     std::optional<QPair<QString, ReportFileFormat>> saveTarget_;

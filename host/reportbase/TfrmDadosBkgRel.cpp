@@ -247,7 +247,7 @@ QString TfrmDadosBkgRel::DescribeFilters() const
 
 void TfrmDadosBkgRel::sbtReportEditClick(TObject *)
 {
-    notAvailable(u"A edição de relatórios ainda não está disponível nesta versão."_s);
+    actions_->editReport();
 }
 
 void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)

@@ -53,7 +53,8 @@ public:
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
     // sbtLoadOpcClick, whose override calls the base FIRST. Print, preview and save-as run the
-    // chosen report (ReportActions). Report edit and the options storage are not built yet: each says so
+    // chosen report (ReportActions); report edit opens the designer on it (ReportActions::editReport).
+    // The options storage is not built yet: each says so
     // to the user; the load also aborts (silently), so that an override does not read an options
     // list that was never restored.
     virtual void sbtPrintClick(TObject *sender);

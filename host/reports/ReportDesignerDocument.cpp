@@ -2,6 +2,8 @@
 
 #include "ReportStore.h"
 
+#include <vcl/TParams.h>
+
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -19,9 +21,9 @@ class ReportDesignerEdit : public QUndoCommand
 {
 public:
     ReportDesignerEdit(ReportDesignerDocument &document, const QString &text, QJsonObject before,
-                       QJsonObject after, int mergeId)
+                       QJsonObject after, int mergeId, qint64 mergeKey)
         : QUndoCommand(text), document_(document), before_(std::move(before)),
-          after_(std::move(after)), mergeId_(mergeId)
+          after_(std::move(after)), mergeId_(mergeId), mergeKey_(mergeKey)
     {
     }
 
@@ -30,7 +32,10 @@ public:
     int id() const override { return mergeId_; }
     bool mergeWith(const QUndoCommand *other) override
     {
-        after_ = static_cast<const ReportDesignerEdit *>(other)->after_;
+        const auto *next = static_cast<const ReportDesignerEdit *>(other);
+        if (next->mergeKey_ != mergeKey_)
+            return false;
+        after_ = next->after_;
         return true;
     }
 
@@ -39,6 +44,7 @@ private:
     QJsonObject before_;
     QJsonObject after_;
     int mergeId_;
+    qint64 mergeKey_; // steps of the same id merge only when their keys are equal too
 };
 
 namespace {
@@ -104,7 +110,7 @@ QJsonObject withSummedRenamed(QJsonObject root, const QString &from, const QStri
     return root;
 }
 
-enum MergeId { WidthMerge = 1 << 20 };
+enum MergeId { WidthMerge = 1 };
 
 } // namespace
 
@@ -154,11 +160,12 @@ void ReportDesignerDocument::apply(const QJsonObject &root)
     emit changed();
 }
 
-void ReportDesignerDocument::edit(const QString &text, QJsonObject after, int mergeId)
+void ReportDesignerDocument::edit(const QString &text, QJsonObject after, int mergeId,
+                                  qint64 mergeKey)
 {
     if (after == root_)
         return;
-    undo_->push(new ReportDesignerEdit(*this, text, root_, std::move(after), mergeId));
+    undo_->push(new ReportDesignerEdit(*this, text, root_, std::move(after), mergeId, mergeKey));
 }
 
 QJsonObject ReportDesignerDocument::arrayItem(const QString &array, int index) const
@@ -217,14 +224,14 @@ void ReportDesignerDocument::setColumnProperty(int index, const QString &key,
     edit(u"Coluna %1: %2"_s.arg(index + 1).arg(key), root);
 }
 
-void ReportDesignerDocument::setColumnWidth(int index, double millimetres)
+void ReportDesignerDocument::setColumnWidth(int index, double millimetres, int gesture)
 {
     if (index < 0 || index >= columnCount())
         return;
     QJsonObject item = column(index);
     item[u"width"_s] = qBound(1.0, std::round(millimetres * 10) / 10, 500.0);
     edit(u"Largura da coluna %1"_s.arg(index + 1), withArrayItem(u"columns"_s, index, item),
-         WidthMerge + index);
+         gesture != 0 ? int(WidthMerge) : -1, (qint64(gesture) << 32) | quint32(index));
 }
 
 void ReportDesignerDocument::insertColumn(int at, const QJsonObject &column)
@@ -337,6 +344,54 @@ void ReportDesignerDocument::setQuerySql(int index, const QString &sql)
     QJsonObject query = arrayItem(u"queries"_s, index);
     query[u"sql"_s] = statementLike(query.value(u"sql"_s), sql);
     edit(u"Consulta"_s, withArrayItem(u"queries"_s, index, query));
+}
+
+void ReportDesignerDocument::setQuery(int index, const QString &sql, const QJsonArray &parameters)
+{
+    if (index < 0 || index >= queryCount())
+        return;
+    QJsonObject query = arrayItem(u"queries"_s, index);
+    query[u"sql"_s] = statementLike(query.value(u"sql"_s), sql);
+    query[u"parameters"_s] = parameters;
+    edit(u"Consulta"_s, withArrayItem(u"queries"_s, index, query));
+}
+
+QJsonArray ReportDesignerDocument::queryParameters(int index) const
+{
+    return arrayItem(u"queries"_s, index).value(u"parameters"_s).toArray();
+}
+
+QStringList ReportDesignerDocument::placeholders(int index, const QString &sql) const
+{
+    QStringList names = TParams::placeholderNames(sql);
+    const QJsonObject drivers = arrayItem(u"queries"_s, index).value(u"sqlByDriver"_s).toObject();
+    for (auto it = drivers.begin(); it != drivers.end(); ++it) {
+        for (const QString &name : TParams::placeholderNames(statementText(it.value()))) {
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+QStringList ReportDesignerDocument::queryPlaceholders(int index) const
+{
+    return placeholders(index, querySql(index));
+}
+
+QJsonArray ReportDesignerDocument::parametersFollowing(int index, const QString &sql) const
+{
+    const QJsonArray before = queryParameters(index);
+    QJsonArray after;
+    for (const QString &name : placeholders(index, sql)) {
+        QJsonObject declaration{{u"name"_s, name}};
+        for (const QJsonValue &p : before) {
+            if (p[u"name"_s].toString().compare(name, Qt::CaseInsensitive) == 0)
+                declaration = p.toObject();
+        }
+        after.append(declaration);
+    }
+    return after;
 }
 
 void ReportDesignerDocument::setQueryParameters(int index, const QJsonArray &parameters)

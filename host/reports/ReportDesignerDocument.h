@@ -43,8 +43,9 @@ public:
     // Sets a member of a column ("caption", "field", "width", "align", "format"); an undefined
     // value removes it. Renaming the field renames it in the totals and subtotals too.
     void setColumnProperty(int index, const QString &key, const QJsonValue &value);
-    // Width while a column is dragged: consecutive widths of the same column are one step.
-    void setColumnWidth(int index, double millimetres);
+    // A column's width (rounded to a tenth of a millimetre). The widths of one gesture (a drag:
+    // the same non-zero number) of the same column are one step.
+    void setColumnWidth(int index, double millimetres, int gesture = 0);
     void insertColumn(int at, const QJsonObject &column);
     // Also takes the field out of the totals and subtotals, which would name a missing column.
     void removeColumn(int index);
@@ -62,6 +63,16 @@ public:
     // text, or a list of lines).
     QString querySql(int index) const;
     void setQuerySql(int index, const QString &sql);
+    // The statement and its declared parameters, as one step.
+    void setQuery(int index, const QString &sql, const QJsonArray &parameters);
+    QJsonArray queryParameters(int index) const;
+    // The :NAME placeholders of the query's statements (its "sql" and every "sqlByDriver"), each
+    // once, in the order they first appear.
+    QStringList queryPlaceholders(int index) const;
+    // The declarations for the query with this statement: each placeholder declared once (a new
+    // one without a type, to be chosen), a declaration no placeholder uses dropped, the others as
+    // they were.
+    QJsonArray parametersFollowing(int index, const QString &sql) const;
     void setQueryParameters(int index, const QJsonArray &parameters);
 
     // Writes the definition to its file; the file it replaces is kept as previousVersionOf().
@@ -81,7 +92,8 @@ signals:
 private:
     friend class ReportDesignerEdit;
     void apply(const QJsonObject &root);
-    void edit(const QString &text, QJsonObject after, int mergeId = -1);
+    void edit(const QString &text, QJsonObject after, int mergeId = -1, qint64 mergeKey = 0);
+    QStringList placeholders(int index, const QString &sql) const;
     QJsonObject arrayItem(const QString &array, int index) const;
     QJsonObject withArrayItem(const QString &array, int index, const QJsonObject &item) const;
 

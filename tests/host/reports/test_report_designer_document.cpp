@@ -67,8 +67,8 @@ TEST_F(DesignerDocument, EveryEditUndoesAndRedoesToTheSameDefinition)
     const QJsonObject original = document.json();
     document.setColumnProperty(0, u"caption"_s, u"Cód. cliente"_s);
     document.moveColumn(2, 0);
-    document.setColumnWidth(1, 40);
-    document.setColumnWidth(1, 45.04); // one drag: one step
+    document.setColumnWidth(1, 40, 7);
+    document.setColumnWidth(1, 45.04, 7); // one drag: one step
     document.setColumnProperty(0, u"field"_s, u"VRLIQUIDO"_s);
     document.removeColumn(2);
     document.setQuerySql(0, u"SELECT CDCLIENTE, VRLIQUIDO\n  FROM PEDIDO"_s);

@@ -13,6 +13,9 @@
 #ifdef OMV_HAVE_LIBHARU
 #include <hpdf.h>
 #endif
+#ifdef OMV_HAVE_PODOFO
+#include <podofo/podofo.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -118,5 +121,45 @@ PdfLoopResult libharuLoop(const TConnectionParams &db, const QString &statement,
     (void)rows;
     (void)out;
     return {0, 0, u"libharu (libhpdf-dev) was not installed when the benchmarks were built"_s};
+#endif
+}
+
+PdfLoopResult podofoLoop(const TConnectionParams &db, const QString &statement, qint64 rows,
+                         const QString &out)
+{
+#ifdef OMV_HAVE_PODOFO
+    using namespace PoDoFo;
+    PdfStreamedDocument doc(QFile::encodeName(out).constData());
+    PdfFont *font = doc.CreateFont("Helvetica", false, PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                                   PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
+    font->SetFontSize(8);
+    PdfPainter painter;
+    bool open = false;
+    const auto page = [&](int number) {
+        if (open)
+            painter.FinishPage();
+        painter.SetPage(doc.CreatePage(PdfPage::CreateStandardPageSize(ePdfPageSize_A4)));
+        painter.SetFont(font);
+        open = true;
+        painter.DrawText(margin, pageHeight - margin - 12, PdfString("Pedidos (benchmark)"));
+        painter.DrawText(pageWidth - 120, pageHeight - margin - 12,
+                         PdfString((u"Página %1"_s.arg(number)).toLatin1().constData()));
+    };
+    const auto row = [&](double y, const QStringList &cells) {
+        for (int c = 0; c < cells.size(); ++c)
+            painter.DrawText(margin + columnX[c], pageHeight - y,
+                             PdfString(cells[c].toLatin1().constData()));
+    };
+    PdfLoopResult r = readRows(db, statement, rows, page, row);
+    if (open)
+        painter.FinishPage();
+    doc.Close();
+    return r;
+#else
+    (void)db;
+    (void)statement;
+    (void)rows;
+    (void)out;
+    return {0, 0, u"PoDoFo (libpodofo-dev) was not installed when the benchmarks were built"_s};
 #endif
 }

@@ -14,6 +14,9 @@ struct PdfLoopResult
 
 PdfLoopResult qpdfWriterLoop(const TConnectionParams &db, const QString &statement, qint64 rows,
                              const QString &out);
-// Empty error "not built" when libharu was not there at build time.
+// PoDoFo's streamed document: pages go to the file as they are finished.
+PdfLoopResult podofoLoop(const TConnectionParams &db, const QString &statement, qint64 rows,
+                         const QString &out);
+// An error when libharu (or PoDoFo) was not there at build time.
 PdfLoopResult libharuLoop(const TConnectionParams &db, const QString &statement, qint64 rows,
                           const QString &out);

@@ -1,7 +1,8 @@
 // One report run of the benchmark, as a process of its own so that its peak memory is its own:
-//   bench_report --db FILE --rows N --format pdf|xlsx|csv|html|qpdfwriter|libharu --out FILE
+//   bench_report --db FILE --rows N --format pdf|xlsx|csv|html|preview|qpdfwriter|libharu|podofo
+//                --out FILE
 // Writes the benchmark's report (orders with their client, N rows of the database) and prints
-// "format rows seconds peak_MB pages". qpdfwriter and libharu are bare loops over the same rows
+// "format rows seconds peak_MB pages". qpdfwriter, libharu and podofo are bare loops over the same rows
 // with the same page layout, for the choice of the PDF writer.
 #include "PdfWriterLoops.h"
 
@@ -84,10 +85,10 @@ int main(int argc, char **argv)
     timer.start();
     qint64 written = 0;
     int pages = 0;
-    if (format == u"qpdfwriter"_s || format == u"libharu"_s) {
-        const PdfLoopResult r = format == u"qpdfwriter"_s
-                                    ? qpdfWriterLoop(database, statement, rows, out)
-                                    : libharuLoop(database, statement, rows, out);
+    if (format == u"qpdfwriter"_s || format == u"libharu"_s || format == u"podofo"_s) {
+        const PdfLoopResult r = format == u"qpdfwriter"_s ? qpdfWriterLoop(database, statement, rows, out)
+                                : format == u"libharu"_s  ? libharuLoop(database, statement, rows, out)
+                                                          : podofoLoop(database, statement, rows, out);
         if (!r.error.isEmpty()) {
             std::fprintf(stderr, "%s\n", r.error.toUtf8().constData());
             return 1;

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The runtime's own start-up unit has nothing to start here: registering the module with the
-// host is the loader's part.
+// The units in start order, the screen unit last. The runtime's own start-up unit has nothing to
+// start here: registering the module with the host is the loader's part.
 const PackageUnitEntry unitTable[] = {
     {"ModuleStartup", nullptr, nullptr},
     {"Pkg_omv07230", nullptr, nullptr},
@@ -20,9 +20,16 @@ const char *const requiredPackages[] = {
     "components", "runtime", "reports", "querylib", "general", "reportbase", "dbcomponents", "vcl",
 };
 
+// The units the package contains, in the package's own order.
+const PackageContainedUnit containedUnits[] = {
+    {"Pkg_omv07230", ufMainUnit | ufPackageUnit},
+    {"Cli_omv07230", 0},
+    {"ModuleStartup", 0},
+};
+
 const PackageInfoTable packageInfo = {
     std::int32_t(std::size(unitTable)), unitTable, std::int32_t(std::size(requiredPackages)),
-    requiredPackages, pfRunOnly,
+    requiredPackages, pfRunOnly, std::int32_t(std::size(containedUnits)), containedUnits,
 };
 
 void runStartSteps()

@@ -6,6 +6,7 @@
 #include <components/EnvironmentServices.h>
 #include <components/TBtnPesquisa.h>
 #include <components/TDateEditPlus.h>
+#include <components/TNetConnection.h>
 #include <vcl/TEdit.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TLabel.h>
@@ -23,6 +24,9 @@ void TfrmMovPed::FormCreate(TObject *sender)
     TfrmDadosBkgRel::FormCreate(sender);
     boPrimeiraAtivacao = true;
     // The application-server link connects here, before the filters get their starting values.
+    // With ThrowException false a server that is down does not stop the screen from opening;
+    // the first remote call tries again and reports it.
+    netMovePed->SetConnected(true);
     depDe->Clear();
     depAte->Clear();
     depEntregaDe->Clear();
@@ -66,4 +70,5 @@ void TfrmMovPed::FormClose(TObject *sender, TCloseAction &action)
     TfrmDadosBkgRel::FormClose(sender, action);
     Cli_omv07230::boIdCriado = false;
     // The application-server link disconnects here, as the close handler's last step.
+    netMovePed->SetConnected(false);
 }

@@ -124,7 +124,7 @@ TdtmDBGeral &sharedDataModule()
 } // namespace
 
 TfrmMovPed::TfrmMovPed(QWidget *parent)
-    : TfrmDadosBkgRel(parent), MovPedQueries(this, sharedDataModule())
+    : TfrmDadosBkgRel(parent), MovPedQueries(this, sharedDataModule()), MovPedServerLink(this)
 {
     buildDefinition();
     bindEvents();

@@ -9,6 +9,7 @@
 #include "omv07230_export.h"
 
 #include "data/MovPedQueries.h"
+#include "data/MovPedServerLink.h"
 
 #include <reportbase/TfrmDadosBkgRel.h>
 
@@ -27,8 +28,12 @@ class TControl;
 class TRadioButton;
 
 // The six queries and their data sources are members under their own names (qryFilial,
-// dtsProduto__, ...), over the process's shared data module, which must exist.
-class OMV07230_EXPORT TfrmMovPed : public TfrmDadosBkgRel, public MovPedQueries
+// dtsProduto__, ...), over the process's shared data module, which must exist. So are the
+// application-server link and its client datasets (netMovePed, cdsParamFilial, cdsLocalEntrega,
+// dtsLocalEntrega__, netMovePedBeforeConnect, loadParamFilial, loadLocalEntrega).
+class OMV07230_EXPORT TfrmMovPed : public TfrmDadosBkgRel,
+                                   public MovPedQueries,
+                                   public MovPedServerLink
 {
     Q_OBJECT
 public:

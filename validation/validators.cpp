@@ -13,10 +13,12 @@
 #include <components/TDateEditPlus.h>
 #include <components/TMessages.h>
 #include <components/ValidEx.h>
+#include <vcl/Exceptions.h>
 #include <vcl/TEdit.h>
 #include <vcl/TMaskEdit.h>
 #include <vcl/TParams.h>
 #include <vcl/TRadioButton.h>
+#include <vcl/Windows1252.h>
 
 using namespace Qt::StringLiterals;
 using namespace Cli_omv07230;
@@ -75,12 +77,13 @@ void TfrmMovPed::Vd_Movimento()
 
 void TfrmMovPed::Vd_Produto(bool obrigatorio, TMaskEdit *medProduto)
 {
-    if (EmptyString(medProduto->Text())) {
-        if (obrigatorio)
-            fail(nullptr, medProduto == medProdIni ? u"ProdIni_Dv_Inf"_s : u"ProdFin_Dv_Inf"_s);
-        return;
-    }
+    const bool empty = EmptyString(medProduto->Text());
     refocusOnFailure(medProduto, [&] {
+        if (empty) {
+            if (obrigatorio)
+                fail(nullptr, medProduto == medProdIni ? u"ProdIni_Dv_Inf"_s : u"ProdFin_Dv_Inf"_s);
+            return;
+        }
         QString code = medProduto->Text(); // a copy: what ValidEx does to it stays here
         ValidEx(dtsProduto__, productPicture, code, {}, QString(), true);
         qryValidaProd->Close();
@@ -93,8 +96,8 @@ void TfrmMovPed::Vd_Produto(bool obrigatorio, TMaskEdit *medProduto)
 
 void TfrmMovPed::Vd_Intervalo()
 {
-    // Ordinal comparison of the texts as they stand: "9" sorts after "10".
-    if (medProdIni->Text().compare(medProdFinal->Text(), Qt::CaseSensitive) > 0)
+    // Ordinal comparison of the texts' Windows-1252 bytes: "9" sorts after "10", "€" before "é".
+    if (CompareStr(medProdIni->Text(), medProdFinal->Text()) > 0)
         fail(medProdIni, u"PROINI>PROFINAL"_s);
 }
 
@@ -118,9 +121,15 @@ void TfrmMovPed::checkDateRange(TDateEditPlus *initial, TDateEditPlus *final,
         fail(initial, initialMissing);
     if (!initialEmpty && finalEmpty)
         fail(final, finalMissing);
-    const TDateTime from = initial->GetDate();
-    const TDateTime to = final->GetDate();
-    if (!(to >= from)) // a pair that cannot be ordered fails too
+    // A pair that cannot be ordered fails as out of order: a date that cannot be read among them.
+    bool ordered = false;
+    try {
+        const TDateTime from = initial->GetDate();
+        const TDateTime to = final->GetDate();
+        ordered = to >= from;
+    } catch (const EConvertError &) {
+    }
+    if (!ordered)
         fail(initial, wrongOrder);
 }
 

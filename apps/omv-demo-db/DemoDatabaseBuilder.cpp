@@ -2,6 +2,7 @@
 
 #include "DemoBuildError.h"
 #include "DemoSchema.h"
+#include "InterruptCleanup.h"
 #include "PgConnectionInfo.h"
 #include "SqlBatchInserter.h"
 
@@ -109,6 +110,43 @@ DemoCounts load(QSqlDatabase &db, const SqlDialect &dialect, const DemoScale &sc
     return counts;
 }
 
+// True when file is a SQLite database that holds demo tables and nothing else: the only kind of
+// file --replace may overwrite (a settings or text file named by mistake is not).
+bool isDemoSqliteDatabase(const QString &file)
+{
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly) || in.read(16) != QByteArray("SQLite format 3\0", 16))
+            return false;
+    }
+    QStringList demoNames;
+    for (const DemoTable table : demoTablesInLoadOrder())
+        demoNames.append(demoTableName(table).toString());
+    bool hasDemoTable = false;
+    bool onlyDemoTables = true;
+    {
+        const ConnectionName connection(u"omv-demo-db-existing"_s);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection.name());
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open())
+            return false;
+        QSqlQuery query(db);
+        if (!query.exec(
+                u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"_s))
+            return false;
+        while (query.next()) {
+            if (demoNames.contains(query.value(0).toString().toUpper()))
+                hasDemoTable = true;
+            else
+                onlyDemoTables = false;
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    return hasDemoTable && onlyDemoTables;
+}
+
 QString readPassword(const QString &file)
 {
     if (file.isEmpty())
@@ -158,6 +196,10 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
                 ? u"%1 é uma pasta"_s.arg(targetPath)
                 : u"o arquivo %1 já existe; use --replace para substituí-lo"_s.arg(targetPath));
     }
+    if (target.exists() && !isDemoSqliteDatabase(targetPath))
+        throw DemoBuildError(
+            u"%1 não é um banco de demonstração (um arquivo SQLite só com as "
+            u"tabelas da demonstração); --replace não o substitui"_s.arg(targetPath));
     if (!target.absoluteDir().exists())
         throw DemoBuildError(u"a pasta %1 não existe"_s.arg(target.absolutePath()));
 
@@ -168,6 +210,7 @@ DemoCounts DemoDatabaseBuilder::buildSqlite(const DemoScale &scale, const Progre
 
     const SqlDialect dialect(DemoEngine::Sqlite);
     DemoCounts counts;
+    const InterruptCleanup removeIfInterrupted(buildPath);
     try {
         const ConnectionName connection(u"omv-demo-db-sqlite"_s);
         QSqlDatabase db = addConnection(dialect, connection.name());

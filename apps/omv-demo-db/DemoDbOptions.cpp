@@ -28,7 +28,8 @@ QString DemoDbCommandLine::usage()
            u"  --orders N          pedidos a gerar (padrão 10000)\n"
            u"  --products N        linhas de PRODUTO, grupos da árvore incluídos (padrão 2000)\n"
            u"  --seed S            semente dos dados (padrão 1)\n"
-           u"  --replace           substitui um banco existente (arquivo ou tabelas)\n"
+           u"  --replace           substitui um banco de demonstração existente (arquivo ou\n"
+           u"                      tabelas); outro arquivo não é substituído\n"
            u"  --password-file F   arquivo com a senha do PostgreSQL; sem ele, a variável\n"
            u"                      OMV_DB_PASSWORD\n"
            u"  --quiet             sem linhas de progresso\n"
@@ -41,6 +42,7 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
     DemoDbOptions &options = result.options;
     bool haveSqlite = false;
     bool havePg = false;
+    QStringList seen;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
@@ -55,10 +57,12 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             }
         }
 
+        // An option where the value should be ("--sqlite --orders 5") is a missing value, not
+        // a file named "--orders".
         const auto takeValue = [&]() -> bool {
             if (inlineValue)
                 return true;
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(u"--"_s))
                 return false;
             value = arguments.at(++i);
             return true;
@@ -75,6 +79,9 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             result.action = Action::ShowHelp;
             return result;
         }
+        if (seen.contains(name))
+            return failure(u"a opção %1 foi dada mais de uma vez"_s.arg(name));
+        seen.append(name);
         if (name == u"--replace" || name == u"--quiet") {
             if (inlineValue)
                 return failure(u"a opção %1 não leva valor"_s.arg(name));

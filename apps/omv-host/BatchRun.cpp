@@ -3,6 +3,7 @@
 #include "HostMainForm.h"
 #include "HostPackages.h"
 #include "HostSettings.h"
+#include "KnownSettings.h"
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
@@ -212,6 +213,11 @@ int BatchRun::run(const QStringList &arguments)
         });
     const auto restore = qScopeGuard([&] { Application()->SetMessagePresenter(previous); });
 
+    // The same check as an interactive start: a mistyped key stops the run with its name.
+    if (const QString unknown = KnownSettings::check(settingsFile); !unknown.isEmpty()) {
+        err(unknown);
+        return Failed;
+    }
     if (const EnvironmentLoadResult env = Environment::load(settingsFile); !env.ok()) {
         err(env.error.message);
         return Failed;

@@ -1,9 +1,24 @@
 #pragma once
-// Picks Qt's off-screen platform when there is no display to show on: no QT_QPA_PLATFORM chosen
-// and neither DISPLAY nor WAYLAND_DISPLAY set. Call before the QApplication is made.
+// The display the host runs on. selectIfNoDisplay picks Qt's off-screen platform when there is no
+// display to show on: no QT_QPA_PLATFORM chosen and neither DISPLAY nor WAYLAND_DISPLAY set.
+// StartGuard covers the making of the QApplication: when the display that is set cannot be opened
+// (a stale DISPLAY), the host ends with exit code DisplayUnavailable and a message that says what
+// is wrong and how to run without a display, in place of Qt's abort.
 class HeadlessPlatform
 {
 public:
-    // True when it chose the off-screen platform.
+    static constexpr int DisplayUnavailable = 69;
+
+    // True when it chose the off-screen platform. Call before the QApplication is made.
     static bool selectIfNoDisplay();
+
+    // Alive while the QApplication is being made; one at a time.
+    class StartGuard
+    {
+    public:
+        explicit StartGuard(const char *programName);
+        ~StartGuard();
+        StartGuard(const StartGuard &) = delete;
+        StartGuard &operator=(const StartGuard &) = delete;
+    };
 };

@@ -7,6 +7,7 @@
 #include <vcl/TForm.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -37,6 +38,21 @@ HostMainForm::HostMainForm(HostPackages &packages, QWidget *parent)
 }
 
 HostMainForm::~HostMainForm() = default;
+
+void HostMainForm::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    const QList<QMdiSubWindow *> windows = mdiArea()->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (auto *form = qobject_cast<TForm *>(window->widget()))
+            form->Close();
+    }
+    for (TForm *form : Application()->forms()) {
+        if (!form->mdiSubWindow() && form->isVisible())
+            form->Close();
+    }
+    TMainForm::closeEvent(event);
+}
 
 TForm *HostMainForm::currentScreen() const
 {

@@ -1,7 +1,9 @@
 #include "HostOptions.h"
 
-#include <QCommandLineParser>
 #include <QDir>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,58 +25,78 @@ QString HostOptions::defaultSettingsFile()
     return base + u"/omv/omv.ini"_s;
 }
 
+QString HostCommandLine::usage()
+{
+    return u"Uso: omv-host [opções]\n"
+           u"Aplicação hospedeira: carrega os pacotes de telas.\n"
+           u"\n"
+           u"Opções:\n"
+           u"  --config ARQUIVO         arquivo de configurações (padrão: $OMV_CONFIG, ou\n"
+           u"                           $XDG_CONFIG_HOME/omv/omv.ini)\n"
+           u"  --open CÓDIGO            abre a tela do pacote CÓDIGO ao iniciar\n"
+           u"  --dump-controls ARQUIVO  grava os controles da tela aberta em JSON\n"
+           u"  --screenshot ARQUIVO     grava a imagem da tela aberta (PNG)\n"
+           u"  --quit-after-open        encerra logo após abrir a tela\n"
+           u"  -h, --help               mostra esta ajuda\n"_s;
+}
+
 HostCommandLine HostCommandLine::parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Aplicação hospedeira: carrega os pacotes de telas."_s);
-    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Mostra esta ajuda."_s);
-    const QCommandLineOption config(u"config"_s,
-                                    u"Arquivo de configurações (padrão: $OMV_CONFIG, ou %1)."_s.arg(
-                                        u"$XDG_CONFIG_HOME/omv/omv.ini"_s),
-                                    u"ARQUIVO"_s);
-    const QCommandLineOption open(u"open"_s, u"Abre a tela do pacote CÓDIGO ao iniciar."_s,
-                                  u"CÓDIGO"_s);
-    const QCommandLineOption dump(u"dump-controls"_s,
-                                  u"Grava os controles da tela aberta em JSON."_s, u"ARQUIVO"_s);
-    const QCommandLineOption quit(u"quit-after-open"_s, u"Encerra logo após abrir a tela."_s);
-    const QCommandLineOption screenshot(u"screenshot"_s, u"Grava a imagem da tela aberta (PNG)."_s,
-                                        u"ARQUIVO"_s);
-    parser.addOptions({help, config, open, dump, quit, screenshot});
-
     HostCommandLine result;
-    result.helpText = parser.helpText();
-    if (!parser.parse(arguments)) {
-        result.error = parser.errorText();
+    result.helpText = usage();
+    const auto fail = [&](const QString &error) {
+        result.action = Action::Fail;
+        result.error = error;
         return result;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.error = u"Argumento inesperado: '%1'."_s.arg(parser.positionalArguments().first());
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.action = Action::ShowHelp;
-        return result;
-    }
-    HostOptions &o = result.options;
-    o.configFile = parser.value(config);
-    o.openCode = parser.value(open);
-    o.dumpFile = parser.value(dump);
-    o.screenshotFile = parser.value(screenshot);
-    o.quitAfterOpen = parser.isSet(quit);
-    const auto emptyValue = [&](const QCommandLineOption &option) {
-        return parser.isSet(option) && parser.value(option).isEmpty();
     };
-    for (const QCommandLineOption *option : {&config, &open, &dump, &screenshot}) {
-        if (emptyValue(*option)) {
-            result.error = u"A opção --%1 precisa de um valor."_s.arg(option->names().first());
+    HostOptions &o = result.options;
+    const QList<std::pair<QString, QString *>> valued = {{u"--config"_s, &o.configFile},
+                                                         {u"--open"_s, &o.openCode},
+                                                         {u"--dump-controls"_s, &o.dumpFile},
+                                                         {u"--screenshot"_s, &o.screenshotFile}};
+    QStringList seen;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> inlineValue;
+        if (const qsizetype equals = name.indexOf(u'='); name.startsWith(u"--"_s) && equals > 0) {
+            inlineValue = name.mid(equals + 1);
+            name.truncate(equals);
+        }
+        if (name == u"-h"_s || name == u"--help"_s) {
+            result.action = Action::ShowHelp;
             return result;
         }
+        if (!name.startsWith(u'-'))
+            return fail(u"Argumento inesperado: '%1'."_s.arg(name));
+        if (seen.contains(name))
+            return fail(u"A opção %1 foi dada mais de uma vez."_s.arg(name));
+        seen.append(name);
+        if (name == u"--quit-after-open"_s) {
+            if (inlineValue)
+                return fail(u"A opção %1 não leva valor."_s.arg(name));
+            o.quitAfterOpen = true;
+            continue;
+        }
+        const auto target = std::find_if(valued.begin(), valued.end(),
+                                         [&](const auto &option) { return option.first == name; });
+        if (target == valued.end())
+            return fail(u"Opção desconhecida: %1."_s.arg(name));
+        QString value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u'-')) {
+            value = arguments.at(++i);
+        } else {
+            return fail(u"A opção %1 precisa de um valor."_s.arg(name));
+        }
+        if (value.isEmpty())
+            return fail(u"A opção %1 precisa de um valor."_s.arg(name));
+        *target->second = value;
     }
-    if ((o.quitAfterOpen || !o.screenshotFile.isEmpty()) && o.openCode.isEmpty()) {
-        result.error = parser.isSet(quit) ? u"--quit-after-open exige --open CÓDIGO."_s
-                                          : u"--screenshot exige --open CÓDIGO."_s;
-        return result;
-    }
+    if (o.quitAfterOpen && o.openCode.isEmpty())
+        return fail(u"--quit-after-open exige --open CÓDIGO."_s);
+    if (!o.screenshotFile.isEmpty() && o.openCode.isEmpty())
+        return fail(u"--screenshot exige --open CÓDIGO."_s);
     result.action = Action::Run;
     return result;
 }

@@ -4,10 +4,14 @@
 #include "HostMainForm.h"
 #include "HostPackages.h"
 #include "HostSettings.h"
+#include "KnownSettings.h"
+#include "OutputTargets.h"
+#include "QuitSignals.h"
 #include "ScreenCapture.h"
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
+#include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TForm.h>
 
@@ -47,7 +51,7 @@ HostSession::HostSession(HostOptions options) : options_(std::move(options))
 
 HostSession::~HostSession() = default;
 
-int HostSession::run()
+int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
 {
     const QString settingsFile = options_.settingsFile();
     const EnvironmentLoadResult environment = Environment::load(settingsFile);
@@ -60,23 +64,71 @@ int HostSession::run()
         showError(settings.error);
         return SettingsFailed;
     }
-
-    // The shared database module the screens' queries run over; it connects on first use.
-    TdtmDBGeral database;
-    if (const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile); !db.ok()) {
+    const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile);
+    if (!db.ok()) {
         showError(db.error.message);
         return SettingsFailed;
     }
+    if (const QString unknown = KnownSettings::check(settingsFile); !unknown.isEmpty()) {
+        showError(unknown);
+        return SettingsFailed;
+    }
+    for (const QString &warning : db.warnings)
+        Application()->ShowMessage(TMsgKind::Warning, warning);
+
+    QStringList inputs{settingsFile};
+    if (db.params.driver == u"QSQLITE"_s)
+        inputs.append(db.params.databaseName);
+    if (const QString clash = OutputTargets::check({{u"--dump-controls"_s, options_.dumpFile},
+                                                    {u"--screenshot"_s, options_.screenshotFile}},
+                                                   inputs);
+        !clash.isEmpty()) {
+        showError(clash);
+        return UsageFailed;
+    }
+
+    // Checked now, so that a wrong database is told at the start and not at the first lookup.
+    try {
+        database.Connect();
+    } catch (const Exception &error) {
+        showError(error.Message());
+        return DatabaseFailed;
+    }
+    packages = settings.packages;
+    return Ok;
+}
+
+int HostSession::run()
+{
+    // The shared database module the screens' queries run over.
+    TdtmDBGeral database;
+    QList<PackageEntry> entries;
+    if (const int failed = prepare(database, entries); failed != Ok)
+        return failed;
     TdtmDBGeral::setInstance(&database);
 
     Application()->SetTitle(u"OMV"_s);
-    HostPackages packages(settings.packages);
+    HostPackages packages(entries);
     int exitCode = Ok;
     {
         HostMainForm main(packages);
         main.setWindowTitle(u"OMV"_s);
         main.resize(1024, 768);
         Application()->SetMainForm(&main);
+        // The state the session left, for the script that ran it: written while the screens
+        // still stand, before they close.
+        bool lastDumpWritten = false;
+        QObject::connect(&main, &HostMainForm::closing, &main, [&] {
+            if (lastDumpWritten)
+                return;
+            lastDumpWritten = true;
+            if (!writeDump(main) && exitCode == Ok)
+                exitCode = OutputFailed;
+        });
+        // A signal to quit closes the host as the "Sair" entry does.
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received, &main, [&main] { main.close(); });
+
         main.show();
         main.activateWindow();
         QApplication::setActiveWindow(&main);
@@ -87,15 +139,18 @@ int HostSession::run()
             if (!openAtStart(main, packages)) {
                 if (options_.quitAfterOpen)
                     exitCode = OpenFailed;
-            } else if (!writeOutputs(main, true)) {
-                exitCode = OutputFailed;
+            } else {
+                const bool dumped = writeDump(main);
+                const bool captured = writeScreenshot(main);
+                if (!dumped || !captured)
+                    exitCode = OutputFailed;
             }
         }
-        if (!options_.quitAfterOpen)
+        // A signal during the start has closed the window already: no loop to run then.
+        if (options_.quitAfterOpen)
+            main.close();
+        else if (main.isVisible())
             QApplication::exec();
-        // The state the session left, for the script that ran it.
-        if (!writeOutputs(main, false) && exitCode == Ok)
-            exitCode = OutputFailed;
         closeScreens(main);
         Application()->SetMainForm(nullptr);
     }
@@ -125,24 +180,30 @@ bool HostSession::openAtStart(HostMainForm &main, HostPackages &packages)
     return true;
 }
 
-bool HostSession::writeOutputs(HostMainForm &main, bool withScreenshot)
+bool HostSession::writeDump(HostMainForm &main)
+{
+    if (options_.dumpFile.isEmpty() || dumpFailed_)
+        return !dumpFailed_;
+    if (const QString error = ControlDump::write(main.currentScreen(), options_.dumpFile);
+        !error.isEmpty()) {
+        showError(error);
+        dumpFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool HostSession::writeScreenshot(HostMainForm &main)
 {
     TForm *screen = main.currentScreen();
-    bool ok = true;
-    if (!options_.dumpFile.isEmpty()) {
-        if (const QString error = ControlDump::write(screen, options_.dumpFile); !error.isEmpty()) {
-            showError(error);
-            ok = false;
-        }
+    if (options_.screenshotFile.isEmpty() || !screen)
+        return true;
+    if (const QString error = ScreenCapture::save(*screen, options_.screenshotFile);
+        !error.isEmpty()) {
+        showError(error);
+        return false;
     }
-    if (withScreenshot && !options_.screenshotFile.isEmpty() && screen) {
-        if (const QString error = ScreenCapture::save(*screen, options_.screenshotFile);
-            !error.isEmpty()) {
-            showError(error);
-            ok = false;
-        }
-    }
-    return ok;
+    return true;
 }
 
 void HostSession::closeScreens(HostMainForm &main)

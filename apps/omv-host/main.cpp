@@ -7,11 +7,16 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     HeadlessPlatform::selectIfNoDisplay();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+        const HeadlessPlatform::StartGuard guard("omv-host");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("omv-host"));
 
     if (BatchRun::wanted(QApplication::arguments()))
@@ -22,7 +27,7 @@ int main(int argc, char **argv)
         std::fputs(command.helpText.toUtf8().constData(), stdout);
         return 0;
     case HostCommandLine::Action::Fail:
-        std::fprintf(stderr, "omv-host: %s\n%s", command.error.toUtf8().constData(),
+        std::fprintf(stderr, "omv-host: %s\n\n%s", command.error.toUtf8().constData(),
                      command.helpText.toUtf8().constData());
         return 64;
     case HostCommandLine::Action::Run:

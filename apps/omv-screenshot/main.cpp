@@ -19,8 +19,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("omv-screenshot"));
 
     const QStringList arguments = QApplication::arguments();
+    const char usage[] = "uso: omv-screenshot ARQUIVO.png\n"
+                         "Grava a imagem (PNG) da tela Movimentação de Pedidos recém-aberta.\n";
+    if (arguments.size() == 2 &&
+        (arguments.at(1) == QStringLiteral("--help") || arguments.at(1) == QStringLiteral("-h"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (arguments.size() != 2 || arguments.at(1).startsWith(u'-')) {
-        std::fputs("uso: omv-screenshot ARQUIVO.png\n", stderr);
+        std::fputs(usage, stderr);
         return 64;
     }
     const QTemporaryDir work;

@@ -13,6 +13,11 @@ public:
     CodePicture() = default;
     explicit CodePicture(const QString &editMask);
 
+    // Why editMask is not a well-formed picture ("mask;saveLiterals;blank" with at least one input
+    // position, saveLiterals 0 or 1, blank one character, no dangling '\'), in Portuguese; empty
+    // when it is.
+    static QString maskError(const QString &editMask);
+
     QString EditMask() const { return editMask_; }
     int GetTtNiveis() const { return int(levelLengths_.size()); }
     // The number of input positions of each level, first level first ({1, 2, 3} for "9.99.999").

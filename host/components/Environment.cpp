@@ -1,11 +1,15 @@
 #include "Environment.h"
 
+#include "CodePicture.h"
 #include "TPictType.h"
 
 #include <vcl/Exceptions.h>
 
+#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +27,25 @@ EnvironmentError makeError(EnvironmentError::Code code, const QString &file, con
                            const QString &key = {})
 {
     return {code, file, key, message};
+}
+
+// The number of the first line that is not valid UTF-8, or 0. QSettings would read such bytes as
+// replacement characters, and a Latin-1 "SÃO" would show as "S\uFFFDO".
+int firstLineNotUtf8(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0; // unreadable: QSettings has said so already
+    int number = 0;
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        ++number;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(line);
+        if (decoder.hasError())
+            return number;
+    }
+    return 0;
 }
 
 } // namespace
@@ -58,6 +81,12 @@ EnvironmentLoadResult Environment::load(const QString &path)
         return {makeError(Code::FormatError, file,
                           u"O arquivo de configurações '%1' não está no formato INI."_s.arg(file))};
 
+    if (const int line = firstLineNotUtf8(file); line > 0)
+        return {makeError(Code::FormatError, file,
+                          u"O arquivo de configurações '%1' não está em UTF-8 (linha %2): grave-o "
+                          u"em UTF-8 para que os acentos não se percam."_s.arg(file)
+                              .arg(line))};
+
     QVariantMap values;
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
@@ -84,6 +113,21 @@ EnvironmentLoadResult Environment::load(const QString &path)
     if (values.contains(ServerPortKey.toString()) &&
         !parsePort(values.value(ServerPortKey.toString())))
         return invalid(ServerPortKey);
+    for (QStringView key : {ServerConnectTimeoutKey, ServerReadTimeoutKey}) {
+        if (values.contains(key.toString()) && !parseMilliseconds(values.value(key.toString())))
+            return invalid(key);
+    }
+
+    for (const QStringView key : {ProductPictureKey, CpfPictureKey, CnpjPictureKey}) {
+        const QString mask = values.value(key.toString()).toString();
+        if (mask.isEmpty())
+            continue;
+        if (const QString why = CodePicture::maskError(mask); !why.isEmpty())
+            return {makeError(Code::InvalidValue, file,
+                              u"Máscara inválida em '%1' no arquivo de configurações '%2': '%3' — "
+                              u"%4"_s.arg(key.toString(), file, mask, why),
+                              key.toString())};
+    }
 
     Environment &env = current();
     env.d->loaded = true;
@@ -170,6 +214,39 @@ int Environment::serverPort() const
     return *port;
 }
 
+int Environment::timeout(QStringView key) const
+{
+    requireLoaded();
+    const QVariant raw = value(key);
+    if (!raw.isValid())
+        return 0;
+    const std::optional<int> milliseconds = parseMilliseconds(raw);
+    if (!milliseconds)
+        throw EConvertError(u"Valor inválido para '%1': '%2'."_s.arg(key.toString(),
+                                                                     raw.toString()));
+    return *milliseconds;
+}
+
+int Environment::serverConnectTimeout() const
+{
+    return timeout(ServerConnectTimeoutKey);
+}
+
+int Environment::serverReadTimeout() const
+{
+    return timeout(ServerReadTimeoutKey);
+}
+
+QString Environment::serverTokenFile() const
+{
+    requireLoaded();
+    const QString file = value(ServerTokenFileKey).toString().trimmed();
+    if (file.isEmpty())
+        return {};
+    const QDir base = d->fileName.isEmpty() ? QDir::current() : QFileInfo(d->fileName).dir();
+    return QFileInfo(base, file).absoluteFilePath();
+}
+
 QString Environment::picture(int type) const
 {
     requireLoaded();
@@ -203,4 +280,13 @@ std::optional<int> Environment::parsePort(const QVariant &value)
     if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+std::optional<int> Environment::parseMilliseconds(const QVariant &value)
+{
+    bool ok = false;
+    const int milliseconds = value.toString().trimmed().toInt(&ok);
+    if (!ok || milliseconds < 1 || milliseconds > 3'600'000)
+        return std::nullopt;
+    return milliseconds;
 }

@@ -9,6 +9,10 @@
 //   [server]
 //   url=127.0.0.1               application server address (WebURL)
 //   port=8211                   its port, 1 to 65535 (WebPort)
+//   connectTimeoutMs=5000       optional: milliseconds to wait for the server to accept a connection
+//   readTimeoutMs=15000         optional: milliseconds to wait for a remote call's answer
+//   tokenFile=server.token      optional: file holding the token the server asks for (relative
+//                               to the settings file); its text is sent, never shown
 //   [pictures]
 //   product="9.99.999;0;_"        edit mask of the product-tree code (DBPict 0)
 //   cpf="000.000.000-00;0;_"      optional: DBPict 1
@@ -59,6 +63,9 @@ public:
     static constexpr QStringView PerBranchKey = u"environment/perBranch";
     static constexpr QStringView ServerUrlKey = u"server/url";
     static constexpr QStringView ServerPortKey = u"server/port";
+    static constexpr QStringView ServerConnectTimeoutKey = u"server/connectTimeoutMs";
+    static constexpr QStringView ServerReadTimeoutKey = u"server/readTimeoutMs";
+    static constexpr QStringView ServerTokenFileKey = u"server/tokenFile";
     static constexpr QStringView ProductPictureKey = u"pictures/product";
     static constexpr QStringView CpfPictureKey = u"pictures/cpf";
     static constexpr QStringView CnpjPictureKey = u"pictures/cnpj";
@@ -88,12 +95,20 @@ public:
     bool perBranch() const;
     QString serverUrl() const;
     int serverPort() const;
+    // The application server's time-outs in milliseconds; 0 when the file sets none.
+    int serverConnectTimeout() const;
+    int serverReadTimeout() const;
+    // The token file as an absolute path (relative ones beside the settings file); empty when
+    // none is set.
+    QString serverTokenFile() const;
     // The edit mask stored for a picture type (see TPictType); empty when absent.
     QString picture(int type) const;
 
     // The readings of a value, shared by load (which reports a bad one) and the typed values.
     static std::optional<bool> parseBool(const QVariant &value);
     static std::optional<int> parsePort(const QVariant &value);
+    // Milliseconds, a whole number from 1 to 3,600,000 (one hour).
+    static std::optional<int> parseMilliseconds(const QVariant &value);
 
 private:
     Environment();
@@ -101,6 +116,7 @@ private:
     Q_DISABLE_COPY(Environment)
 
     void requireLoaded() const;
+    int timeout(QStringView key) const;
 
     std::unique_ptr<EnvironmentPrivate> d;
 };

@@ -7,6 +7,7 @@
 #include <vcl/TDatabase.h>
 #include <vcl/TField.h>
 #include <vcl/TTransaction.h>
+#include <vcl/WaitCursor.h>
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +66,41 @@ void bindParams(QSqlQuery &query, const QString &sql, const TParams &params,
             throw EDatabaseError(
                 u"%1: o parâmetro '%2' da consulta não foi declarado."_s.arg(queryName, name));
         query.bindValue(u':' + name, param->boundValue());
+    }
+}
+
+// The two failures of a statement, each followed by the driver's reason.
+struct FailureTexts
+{
+    QString refused; // prepare failed
+    QString failed;  // exec failed
+};
+
+// Prepares sql over connection, binds with bind and runs it. A failure on a connection found lost
+// (a server restart) opens it again and runs the statement once more; any other failure raises.
+QSqlQuery runStatement(TADOConnection &connection, const QString &sql,
+                       QSql::NumericalPrecisionPolicy precision,
+                       const std::function<void(QSqlQuery &)> &bind, const FailureTexts &texts)
+{
+    for (bool retried = false;; retried = true) {
+        QSqlError error;
+        bool prepared = false;
+        {
+            QSqlQuery query(connection.database());
+            query.setForwardOnly(true);
+            query.setNumericalPrecisionPolicy(precision);
+            prepared = query.prepare(sql);
+            if (prepared) {
+                bind(query);
+                if (query.exec())
+                    return query;
+            }
+            error = query.lastError();
+        } // the failed statement goes before the connection may be opened again
+        if (!retried && connection.RecoverLostConnection())
+            continue;
+        throw EDatabaseError((prepared ? texts.failed : texts.refused) +
+                             connection.ErrorText(error));
     }
 }
 
@@ -157,21 +194,17 @@ TADOConnection &TADOIBQuery::runningConnection() const
 QList<TFieldDef> TADOIBQuery::InternalOpen()
 {
     TADOConnection &connection = runningConnection();
+    const WaitCursor waiting;
     connection.EnsureConnected();
     connection.aboutToExecute(this);
 
     const QString sql = statement();
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(d->enableBCD ? QSql::HighPrecision
-                                                   : QSql::LowPrecisionDouble);
-    if (!query.prepare(sql))
-        throw EDatabaseError(u"%1: o banco de dados %2 recusou a consulta: %3"_s.arg(
-            dataSetName(), connection.Description(), query.lastError().text()));
-    bindParams(query, sql, d->params, dataSetName());
-    if (!query.exec())
-        throw EDatabaseError(u"%1: erro ao abrir a consulta em %2: %3"_s.arg(
-            dataSetName(), connection.Description(), query.lastError().text()));
+    QSqlQuery query = runStatement(
+        connection, sql, d->enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
+        [&](QSqlQuery &q) { bindParams(q, sql, d->params, dataSetName()); },
+        {u"%1: o banco de dados %2 recusou a consulta: "_s.arg(dataSetName(),
+                                                               connection.Description()),
+         u"%1: erro ao abrir a consulta em %2: "_s.arg(dataSetName(), connection.Description())});
 
     QList<TFieldDef> columns;
     const QSqlRecord record = query.record();
@@ -212,7 +245,8 @@ bool TADOIBQuery::InternalFetch(int maxRows, QList<QVariantList> &rows)
     }
     d->read += added;
     if (atEnd && query.lastError().isValid()) {
-        const QString reason = query.lastError().text();
+        const QString reason =
+            d->running ? d->running->ErrorText(query.lastError()) : query.lastError().text();
         finishReading();
         throw EDatabaseError(u"%1: erro ao ler o resultado: %2"_s.arg(dataSetName(), reason));
     }
@@ -254,22 +288,22 @@ bool TADOIBQuery::LookupKey(const QString &fieldName, const QVariant &value)
     if (BeforeOpen)
         BeforeOpen(this);
     TADOConnection &connection = runningConnection();
+    const WaitCursor waiting;
     connection.EnsureConnected();
     connection.aboutToExecute(nullptr);
 
     const QString inner = withoutTrailingTerminator(statement());
     const QString sql =
         u"SELECT %1 FROM (\n%2\n) OMV_LOOKUP WHERE %1 = :OMV_LOOKUP_KEY"_s.arg(column, inner);
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw EDatabaseError(u"%1: o banco de dados %2 recusou a pesquisa: %3"_s.arg(
-            dataSetName(), connection.Description(), query.lastError().text()));
-    bindParams(query, inner, d->params, dataSetName());
-    query.bindValue(u":OMV_LOOKUP_KEY"_s, value);
-    if (!query.exec())
-        throw EDatabaseError(u"%1: erro ao pesquisar em %2: %3"_s.arg(
-            dataSetName(), connection.Description(), query.lastError().text()));
+    QSqlQuery query = runStatement(
+        connection, sql, QSql::LowPrecisionDouble,
+        [&](QSqlQuery &q) {
+            bindParams(q, inner, d->params, dataSetName());
+            q.bindValue(u":OMV_LOOKUP_KEY"_s, value);
+        },
+        {u"%1: o banco de dados %2 recusou a pesquisa: "_s.arg(dataSetName(),
+                                                               connection.Description()),
+         u"%1: erro ao pesquisar em %2: "_s.arg(dataSetName(), connection.Description())});
     const bool found = query.next();
     query.finish();
     return found;

@@ -23,7 +23,7 @@ QString storedForm(const QString &code, const EditMask &mask)
         if (!position.input && code.at(i) != position.literal)
             return code.trimmed();
     }
-    return mask.textWithoutLiterals(code).trimmed();
+    return mask.text(code).trimmed();
 }
 
 } // namespace

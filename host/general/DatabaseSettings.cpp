@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +66,15 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
                                       u"use passwordFile ou a variável OMV_DB_PASSWORD."_s);
 
     TConnectionParams params;
+    for (const auto &[key, target, fallback] :
+         {std::tuple{u"connectTimeout"_s, &params.connectTimeout, DefaultConnectTimeout},
+          std::tuple{u"statementTimeout"_s, &params.statementTimeout, DefaultStatementTimeout}}) {
+        const QString value = text(key);
+        bool ok = true;
+        *target = value.isEmpty() ? fallback : value.toInt(&ok);
+        if (!ok || *target < 0)
+            return invalid(key, u"'%1' não é um número de segundos (0 ou mais)."_s.arg(value));
+    }
     const QString driver = text(u"driver"_s).toUpper();
     params.driver = driver.isEmpty() ? u"QSQLITE"_s : driver;
     if (params.driver != u"QSQLITE"_s && params.driver != u"QPSQL"_s &&
@@ -76,7 +87,7 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
         if (path.isEmpty())
             return missing(u"path"_s, u"o arquivo do banco SQLite"_s);
         params.databaseName = resolved(path, base);
-        return {params, {}};
+        return {params, {}, {}};
     }
 
     params.databaseName = text(u"name"_s);
@@ -94,6 +105,7 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
     }
     params.userName = text(u"user"_s);
 
+    QStringList warnings;
     const QString passwordFile = text(u"passwordFile"_s);
     if (!passwordFile.isEmpty()) {
         const QString path = resolved(passwordFile, base);
@@ -101,6 +113,9 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
         if (!file.open(QIODevice::ReadOnly))
             return invalid(u"passwordFile"_s,
                            u"não foi possível ler o arquivo de senha %1."_s.arg(path));
+        if (file.permissions() & (QFile::ReadGroup | QFile::ReadOther))
+            warnings.append(u"O arquivo de senha %1 pode ser lido por outros usuários; "
+                            u"restrinja-o ao dono (chmod 600 %1)."_s.arg(path));
         QString password = QString::fromUtf8(file.readLine());
         while (password.endsWith(u'\n') || password.endsWith(u'\r'))
             password.chop(1);
@@ -108,5 +123,5 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
     } else if (qEnvironmentVariableIsSet(DatabasePasswordVariable)) {
         params.password = qEnvironmentVariable(DatabasePasswordVariable);
     }
-    return {params, {}};
+    return {params, {}, warnings};
 }

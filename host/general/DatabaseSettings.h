@@ -10,7 +10,11 @@
 //   user=omv               the login
 //   passwordFile=omv.pass  a file whose first line is the password, relative to the settings
 //                          file's folder; without it the environment variable OMV_DB_PASSWORD
-//                          gives the password, and without that there is none
+//                          gives the password, and without that there is none. A password file
+//                          that others may read is accepted with a warning.
+//   connectTimeout=10      seconds a server may take to accept the connection (0: no limit)
+//   statementTimeout=120   seconds a statement may run on a server before it is cancelled, and
+//                          the longest wait for a locked SQLite file (0: no limit)
 //
 // A password written in the settings file itself (key "password") is refused. Errors are for
 // the user, in Portuguese; they name the file and the key, never the password.
@@ -19,6 +23,7 @@
 #include <vcl/TConnectionParams.h>
 
 #include <QString>
+#include <QStringList>
 
 struct OMV_GENERAL_EXPORT DatabaseSettingsError
 {
@@ -33,8 +38,12 @@ struct OMV_GENERAL_EXPORT DatabaseSettingsResult
 {
     TConnectionParams params;
     DatabaseSettingsError error;
+    QStringList warnings; // for the user, in Portuguese: accepted, but should be changed
     bool ok() const { return error.code == DatabaseSettingsError::Code::None; }
 };
+
+inline constexpr int DefaultConnectTimeout = 10;
+inline constexpr int DefaultStatementTimeout = 120;
 
 // The environment variable that gives the password when the settings name no password file.
 inline constexpr char DatabasePasswordVariable[] = "OMV_DB_PASSWORD";

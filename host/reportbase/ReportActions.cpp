@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QMenu>
 #include <QProgressDialog>
 
@@ -54,7 +55,18 @@ void showError(const QString &text)
 ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen_(screen)
 {
     setObjectName(u"reportActions"_s);
-    prompts = UserPrompts::interactive(&screen);
+    askTitle = [this](const QString &caption, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString title =
+            QInputDialog::getText(&screen_, caption, prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(title) : std::nullopt;
+    };
+    // "Novo relatório..." in the report choice's context menu.
+    auto *create = new QAction(u"Novo relatório..."_s, screen_.cbbReportNames);
+    create->setObjectName(u"actNovoRelatorio"_s);
+    screen_.cbbReportNames->addAction(create);
+    screen_.cbbReportNames->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(create, &QAction::triggered, this, [this] { guardedCall([this] { newDefinition(); }); });
 }
 
 ReportActions::~ReportActions() = default;
@@ -97,6 +109,21 @@ ReportDefinition ReportActions::chosenDefinition()
         Abort();
     }
     return loaded.definition;
+}
+
+void ReportActions::newDefinition()
+{
+    const auto title = askTitle(screen_.msgPadrao->Msg(u"NovoCaption"_s),
+                                screen_.msgPadrao->Msg(u"NovoPrompt"_s));
+    if (!title || title->trimmed().isEmpty())
+        return;
+    QString error;
+    if (store().create(title->trimmed(), &error).isEmpty()) {
+        showError(error);
+        return;
+    }
+    listReports();
+    screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findText(title->trimmed()));
 }
 
 void ReportActions::setSaveTarget(const QString &file, ReportFileFormat format)
@@ -244,25 +271,13 @@ QString ReportActions::chosenFile() const
 ReportDesignerWindow *ReportActions::editReport()
 {
     const ReportStore reports = store();
-    QString file;
     if (screen_.cbbReportNames->Text().trimmed().isEmpty()) {
-        const std::optional<QString> title =
-            prompts.askText(screen_.msgPadrao->Msg(u"NovoCaption"_s),
-                            screen_.msgPadrao->Msg(u"NovoPrompt"_s), QString());
-        if (!title || title->trimmed().isEmpty())
-            return nullptr;
-        QString error;
-        file = reports.create(title->trimmed(), &error);
-        if (file.isEmpty()) {
-            showError(error);
-            return nullptr;
-        }
-        listReports();
-        screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findData(file));
-    } else {
-        chosenDefinition(); // a definition that cannot be used says why, and stops here
-        file = chosenFile();
+        newDefinition();
+        if (screen_.cbbReportNames->currentIndex() < 0)
+            return nullptr; // no title given, or the definition could not be written
     }
+    chosenDefinition(); // a definition that cannot be used says why, and stops here
+    const QString file = chosenFile();
 
     std::optional<TConnectionParams> database;
     if (TdtmDBGeral *data = dtmDBGeral())

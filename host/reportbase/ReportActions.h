@@ -5,7 +5,6 @@
 // dialog raise the parameter event on the UI thread, then runs the report on a worker thread of
 // its own while a progress dialog offers to cancel. Without a display (batch mode) the run stays
 // on the calling thread and no dialog opens: the save target is given beforehand.
-#include "UserPrompts.h"
 #include "reportbase_export.h"
 
 #include <reports/ReportDefinition.h>
@@ -14,6 +13,7 @@
 #include <reports/ReportStore.h>
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class ReportDesignerWindow;
@@ -51,15 +51,18 @@ public:
     // The same for a definition given (the designer's "Testar"): the parameter event runs first.
     ReportPreviewWindow *preview(std::shared_ptr<const ReportDefinition> definition);
 
-    // Report edit: the designer over the chosen definition; with none chosen, asks the title of a
-    // new one ("NovoCaption", "NovoPrompt") and opens it. Returns the window (deleted when
-    // closed), or null when nothing was opened.
+    // Report edit: the designer over the chosen definition; with none chosen, a new one first
+    // (newDefinition). Returns the window (deleted when closed), or null when nothing was opened.
     ReportDesignerWindow *editReport();
-    // The questions of editReport; a test replaces them.
-    UserPrompts prompts;
     // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
     // machine without printers.
     void print();
+
+    // A new definition under the screen's code: asks its title ("NovoCaption" / "NovoPrompt"),
+    // writes a starting definition and chooses it. The question goes through askTitle (a dialog
+    // by default), so that it can be answered without one.
+    void newDefinition();
+    std::function<std::optional<QString>(const QString &caption, const QString &prompt)> askTitle;
 
     // Runs the definition into a file; the parameter event runs first, here.
     ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,

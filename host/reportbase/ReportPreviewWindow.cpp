@@ -6,6 +6,7 @@
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportPageLayout.h>
+#include <vcl/EventBinding.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     });
     connect(d->saveAs, &QPushButton::clicked, this, [this] {
         if (onSaveAs)
-            onSaveAs();
+            guardedCall(onSaveAs);
     });
     connect(d->cancel, &QPushButton::clicked, this, [this] {
         if (d->run)

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 class BackgroundReportRun::Progress : public ReportProgress
 {
 public:
@@ -43,7 +45,13 @@ void BackgroundReportRun::start()
 {
     running_ = true;
     worker_ = std::thread([this] {
-        const ReportRunResult result = runReport(request_, *sink_, progress_.get());
+        ReportRunResult result;
+        try {
+            result = runReport(request_, *sink_, progress_.get());
+        } catch (const std::exception &e) {
+            // Nothing may leave the worker; the screen shows the reason.
+            result.error = u"Erro ao gerar o relatório: %1"_s.arg(QString::fromLocal8Bit(e.what()));
+        }
         QMetaObject::invokeMethod(
             this, [this, result] {
                 if (worker_.joinable())

@@ -203,6 +203,29 @@ QString EditMask::text(const QString &display) const
 
 QString EditMask::textWithoutLiterals(const QString &display) const
 {
+    // Dropping an unfilled position inside would move the characters after it to other
+    // positions, and so make another code of it; it stays as a space.
+    const QString shown = conform(display);
+    QString out;
+    for (int i = 0; i < length(); ++i) {
+        if (positions_.at(i).input)
+            out.append(shown.at(i));
+    }
+    if (leadingBlanks_) {
+        qsizetype unfilled = 0;
+        while (unfilled < out.size() && out.at(unfilled) == blank_)
+            ++unfilled;
+        out.remove(0, unfilled);
+    } else {
+        while (!out.isEmpty() && out.back() == blank_)
+            out.chop(1);
+    }
+    out.replace(blank_, u' ');
+    return out;
+}
+
+QString EditMask::enteredCharacters(const QString &display) const
+{
     QString out;
     for (int i = 0; i < length(); ++i) {
         if (positions_.at(i).input && !isBlankAt(display, i))

@@ -73,8 +73,12 @@ public:
 
     // VCL Text of a display: textWithoutLiterals when save-literals is 0, else textWithLiterals.
     QString text(const QString &display) const;
-    // The entered characters in order, without literals and without blanks.
+    // The input positions without the literals; the unfilled ones at the end dropped (at the
+    // start under '!') and those left inside as spaces: "1.__.3__" gives "1  3", so that the
+    // text lays back out as the same display.
     QString textWithoutLiterals(const QString &display) const;
+    // The entered characters alone, in order: no literals, no unfilled positions.
+    QString enteredCharacters(const QString &display) const;
     // The display with literals and with unfilled positions as spaces.
     // Both give an empty text when every input position is blank.
     QString textWithLiterals(const QString &display) const;

@@ -7,6 +7,7 @@ EAbort::~EAbort() = default;
 EDatabaseError::~EDatabaseError() = default;
 EConvertError::~EConvertError() = default;
 EInvalidOperation::~EInvalidOperation() = default;
+ESocketConnectionError::~ESocketConnectionError() = default;
 
 void Abort()
 {

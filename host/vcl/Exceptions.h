@@ -49,5 +49,14 @@ public:
     ~EInvalidOperation() override;
 };
 
+// The application server could not be reached, or answered outside the protocol: the message
+// names its host and port.
+class OMV_VCL_EXPORT ESocketConnectionError : public Exception
+{
+public:
+    using Exception::Exception;
+    ~ESocketConnectionError() override;
+};
+
 // Raises the silent abort.
 [[noreturn]] OMV_VCL_EXPORT void Abort();

@@ -105,7 +105,8 @@ PackageLoadResult PackageLoader::load(const QString &path)
 
     const PackageInfoTable *table = entries.packageInfoTable();
     if (!table || table->unitCount < 0 || (table->unitCount > 0 && !table->units) ||
-        table->requiredCount < 0 || (table->requiredCount > 0 && !table->requiredPackages)) {
+        table->requiredCount < 0 || (table->requiredCount > 0 && !table->requiredPackages) ||
+        table->containsCount < 0 || (table->containsCount > 0 && !table->contains)) {
         release();
         return failure(Code::InvalidPackageInfo, file,
                        u"O pacote '%1' não tem uma tabela de unidades válida."_s.arg(file));

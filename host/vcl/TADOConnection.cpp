@@ -3,10 +3,11 @@
 #include "Exceptions.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QTimeZone>
 #include <QHash>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 
@@ -97,9 +98,12 @@ void TADOConnection::Open()
     if (p.databaseName.isEmpty())
         throw fail(u"nenhum banco de dados configurado."_s);
     // Qt's SQLite driver would create an empty file in place of a missing one.
-    if (p.driver == u"QSQLITE"_s && p.databaseName != u":memory:"_s &&
-        !p.databaseName.startsWith(u"file:"_s) && !QFileInfo::exists(p.databaseName))
+    const bool sqliteFile = p.driver == u"QSQLITE"_s && p.databaseName != u":memory:"_s &&
+                            !p.databaseName.startsWith(u"file:"_s);
+    if (sqliteFile && !QFileInfo::exists(p.databaseName))
         throw fail(u"o arquivo não existe."_s);
+    if (sqliteFile && QFileInfo(p.databaseName).isDir())
+        throw fail(u"é uma pasta, não um arquivo de banco de dados."_s);
 
     QSqlDatabase db = QSqlDatabase::contains(d->name)
                           ? QSqlDatabase::database(d->name, false)
@@ -110,17 +114,23 @@ void TADOConnection::Open()
         db.setPort(p.port);
     db.setUserName(p.userName);
     db.setPassword(p.password);
-    db.setConnectOptions(p.connectOptions);
+    db.setConnectOptions(connectOptions());
     if (!db.open()) {
         QString reason = db.lastError().text().trimmed();
         // Never let a driver's message carry the secret along.
         if (!p.password.isEmpty())
             reason.replace(p.password, u"***"_s);
         db.close();
+        if (p.connectTimeout > 0 && reason.contains(u"timeout expired"_s))
+            reason = u"o servidor não respondeu em %1 s (%2)."_s.arg(p.connectTimeout).arg(reason);
         throw fail(reason.isEmpty() ? u"erro desconhecido."_s : reason);
     }
-    if (p.driver == u"QPSQL"_s)
+    if (sqliteFile)
+        requireSqliteDatabase(db);
+    if (p.driver == u"QPSQL"_s) {
         useLocalTimeZone(db);
+        limitStatementTime(db);
+    }
     d->connected = true;
     emit connectedChanged(true);
 }
@@ -143,6 +153,83 @@ void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
         throw EDatabaseError(u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
             Description(), reason));
     }
+}
+
+QString TADOConnection::connectOptions() const
+{
+    const TConnectionParams &p = d->params;
+    QStringList options;
+    if (!p.connectOptions.isEmpty())
+        options.append(p.connectOptions);
+    if (p.driver == u"QPSQL"_s && p.connectTimeout > 0)
+        options.append(u"connect_timeout=%1"_s.arg(p.connectTimeout));
+    if (p.driver == u"QSQLITE"_s && p.statementTimeout > 0)
+        options.append(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(qint64(p.statementTimeout) * 1000));
+    return options.join(u';');
+}
+
+void TADOConnection::requireSqliteDatabase(QSqlDatabase &db)
+{
+    // SQLite opens any file lazily; reading its schema is what tells a database from a text file.
+    QSqlQuery probe(db);
+    if (!probe.exec(u"SELECT COUNT(*) FROM sqlite_master"_s)) {
+        const QString reason = probe.lastError().text().trimmed();
+        probe = QSqlQuery();
+        db.close();
+        throw EDatabaseError(
+            u"Não foi possível conectar ao banco de dados %1: o arquivo não é um banco de dados "
+            u"SQLite (%2)."_s.arg(Description(), reason));
+    }
+}
+
+void TADOConnection::limitStatementTime(QSqlDatabase &db)
+{
+    if (d->params.statementTimeout <= 0)
+        return;
+    QSqlQuery set(db);
+    const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
+    set.bindValue(u":P_MS"_s, QString::number(qint64(d->params.statementTimeout) * 1000));
+    if (!ok || !set.exec()) {
+        const QString reason = set.lastError().text().trimmed();
+        set = QSqlQuery();
+        db.close();
+        throw EDatabaseError(
+            u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(Description(),
+                                                                                     reason));
+    }
+}
+
+QString TADOConnection::ErrorText(const QSqlError &error) const
+{
+    // PostgreSQL's query_canceled: the statement time-out of the session cut it short.
+    if (error.nativeErrorCode() == u"57014"_s && d->params.statementTimeout > 0)
+        return u"a consulta passou do tempo limite de %1 s e foi cancelada."_s.arg(
+            d->params.statementTimeout);
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? u"erro desconhecido."_s : text;
+}
+
+bool TADOConnection::RecoverLostConnection()
+{
+    if (!d->connected)
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(d->name, false);
+        if (db.isOpen()) {
+            QSqlQuery probe(db);
+            if (probe.exec(u"SELECT 1"_s))
+                return false; // the connection answers: the failure was the statement's own
+        }
+    }
+    Close();
+    try {
+        Open();
+    } catch (const EDatabaseError &error) {
+        throw EDatabaseError(
+            u"A conexão com o banco de dados foi perdida e não pôde ser refeita. "_s +
+            error.Message());
+    }
+    return true;
 }
 
 void TADOConnection::EnsureConnected()

@@ -2,7 +2,9 @@
 // The shared connection (ADOConnection): one Qt SQL connection of its own name, opened on demand.
 // Queries call EnsureConnected before they run; a failure raises EDatabaseError in Portuguese
 // naming the database by Description() (driver and file, or driver host:port/name), never the
-// password. Closing the connection (or destroying it) closes the queries that run over it first.
+// password. A connection that was lost (a server restart) is opened again once by the next
+// statement that fails on it (RecoverLostConnection). Closing the connection (or destroying it)
+// closes the queries that run over it first.
 //
 // Streaming readers: a query that reads its result page by page registers here. Drivers that
 // cannot keep two results streaming on one connection (PostgreSQL reads one row at a time and
@@ -13,6 +15,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <functional>
 #include <memory>
 
@@ -38,6 +41,16 @@ public:
     void EnsureConnected();
     void Close();
 
+    // After a statement failed over this connection: when the connection itself is gone (the
+    // server restarted or dropped it), opens it again once and returns true, so the caller may run
+    // the statement again; false when the connection still answers (the failure was the
+    // statement's own) or was not open. Raises EDatabaseError saying that the database cannot be
+    // reached when opening again fails; the next query then tries to connect afresh.
+    bool RecoverLostConnection();
+    // A driver's error for the user: a statement cut by the time-out says so; an empty reason
+    // becomes "erro desconhecido.".
+    QString ErrorText(const QSqlError &error) const;
+
     // The Qt connection; open only after Open.
     QSqlDatabase database() const;
 
@@ -53,7 +66,10 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    QString connectOptions() const;
+    void requireSqliteDatabase(QSqlDatabase &db);
     void useLocalTimeZone(QSqlDatabase &db);
+    void limitStatementTime(QSqlDatabase &db);
     struct Private;
     std::unique_ptr<Private> d;
 };

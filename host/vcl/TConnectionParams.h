@@ -13,4 +13,9 @@ struct TConnectionParams
     QString userName;
     QString password;
     QString connectOptions; // Qt's driver options, "KEY=VALUE;..."
+    // Seconds; 0 leaves the driver's own behaviour (which may wait forever on a stalled server).
+    // A server waits at most connectTimeout for the connection and cancels a statement that runs
+    // longer than statementTimeout; SQLite waits at most statementTimeout for a locked file.
+    int connectTimeout = 0;
+    int statementTimeout = 0;
 };

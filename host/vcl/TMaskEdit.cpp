@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,7 +21,7 @@ void TMaskEdit::SetEditMask(const QString &editMask)
     const QString value = Text();
     // What was entered carries over to the new mask: from a mask, the entered characters alone
     // (the old literals mean nothing to the new one); from a plain edit, its text as a value.
-    const QString entered = wasMasked ? mask_.textWithoutLiterals(text()) : value;
+    const QString entered = wasMasked ? mask_.enteredCharacters(text()) : value;
     if (!wasMasked)
         unmaskedMaxLength_ = maxLength();
     mask_ = ::EditMask(editMask);
@@ -108,19 +106,6 @@ QChar TMaskEdit::applyCharCase(QChar c) const
     return c;
 }
 
-QString TMaskEdit::applyCharCase(const QString &s) const
-{
-    switch (CharCase()) {
-    case ecUpperCase:
-        return s.toUpper();
-    case ecLowerCase:
-        return s.toLower();
-    case ecNormal:
-        break;
-    }
-    return s;
-}
-
 QString TMaskEdit::recased(const QString &display) const
 {
     QString out = mask_.conform(display);
@@ -149,12 +134,20 @@ void TMaskEdit::apply(const ::EditMask::EditResult &result)
 
 void TMaskEdit::pasteText(const QString &chars)
 {
+    if (!mask_.isMasked() || isReadOnly()) {
+        TEdit::pasteText(chars);
+        return;
+    }
     const auto [from, to] = selectionRange();
-    apply(mask_.paste(text(), from, to, applyCharCase(chars)));
+    apply(mask_.paste(text(), from, to, keyPressFiltered(chars)));
 }
 
 void TMaskEdit::deleteSelection()
 {
+    if (!mask_.isMasked()) {
+        TEdit::deleteSelection();
+        return;
+    }
     const auto [from, to] = selectionRange();
     if (from != to)
         apply(mask_.deleteForward(text(), from, to));
@@ -162,6 +155,10 @@ void TMaskEdit::deleteSelection()
 
 void TMaskEdit::cutSelection()
 {
+    if (!mask_.isMasked()) {
+        TEdit::cutSelection();
+        return;
+    }
     if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
         return;
     copy();
@@ -240,36 +237,3 @@ void TMaskEdit::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
-void TMaskEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!mask_.isMasked()) {
-        TEdit::contextMenuEvent(event);
-        return;
-    }
-    // QLineEdit's own menu edits the text directly; this one routes every change through the mask.
-    QMenu *menu = createMaskContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
-}
-
-QMenu *TMaskEdit::createMaskContextMenu()
-{
-    auto *menu = new QMenu(this);
-    const bool editable = !isReadOnly();
-    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
-
-    QAction *cut = menu->addAction(u"Recor&tar"_s, this, [this] { cutSelection(); });
-    cut->setEnabled(editable && selected);
-    QAction *copyAction = menu->addAction(u"&Copiar"_s, this, [this] { copy(); });
-    copyAction->setEnabled(selected);
-    QAction *pasteAction = menu->addAction(
-        u"C&olar"_s, this, [this] { pasteText(QApplication::clipboard()->text()); });
-    pasteAction->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
-    QAction *erase = menu->addAction(u"&Excluir"_s, this, [this] { deleteSelection(); });
-    erase->setEnabled(editable && selected);
-    menu->addSeparator();
-    QAction *all = menu->addAction(u"Selecionar t&udo"_s, this, [this] { selectAll(); });
-    all->setEnabled(!text().isEmpty());
-    return menu;
-}

@@ -4,16 +4,15 @@
 //
 // Typing overwrites: a character goes to the next input position (skipping literals), is refused
 // when it does not fit the position, and is case-converted by the mask's '>' and '<'. Backspace and
-// Delete blank positions; paste and cut go through the same rules. Text is the value (without
-// literals and blanks when save-literals is 0), EditText the display; a cleared edit's Text is
-// empty.
+// Delete blank positions; paste (each character through KeyPress first) and cut go through the
+// same rules. Text is the value (with save-literals 0: without literals and without the unfilled
+// positions at the end, an unfilled position inside as a space), EditText the display; a
+// cleared edit's Text is empty.
 #include "EditMask.h"
 #include "TEdit.h"
 #include "vcl_export.h"
 
 #include <utility>
-
-class QMenu;
 
 class OMV_VCL_EXPORT TMaskEdit : public TEdit
 {
@@ -46,21 +45,20 @@ protected:
     void acceptKey(QKeyEvent *event, QChar typed) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    // Through KeyPress, then through the mask.
+    void pasteText(const QString &chars) override;
+    void cutSelection() override;
+    void deleteSelection() override;
 
 private:
     // The selection as [from, to), or the cursor twice.
     std::pair<int, int> selectionRange() const;
+    using TEdit::applyCharCase;
     QChar applyCharCase(QChar c) const;
-    QString applyCharCase(const QString &s) const;
     // A display fitted to the mask, its entered characters under CharCase and the case marks.
     QString recased(const QString &display) const;
     void apply(const ::EditMask::EditResult &result);
     void setDisplay(const QString &display, int cursor);
-    void pasteText(const QString &chars);
-    void cutSelection();
-    void deleteSelection();
-    QMenu *createMaskContextMenu();
 
     ::EditMask mask_;
     int unmaskedMaxLength_ = 32767;

@@ -64,6 +64,12 @@ QVariant TParam::boundValue() const
 {
     if (value_.metaType() == QMetaType::fromType<TDateTime>())
         return value_.value<TDateTime>().toDateTime();
+    // Qt's drivers bind a null QString (what QString() and an empty edit give) as SQL NULL, though
+    // the variant holding it is not null. A text the parameter was given is a text, however empty.
+    if (value_.metaType() == QMetaType::fromType<QString>() && value_.toString().isNull())
+        return QVariant(u""_s);
+    if (value_.metaType() == QMetaType::fromType<QByteArray>() && value_.toByteArray().isNull())
+        return QVariant(QByteArray(""));
     if (value_.isNull()) {
         switch (dataType_) {
         case ftInteger:

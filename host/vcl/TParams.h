@@ -39,7 +39,10 @@ public:
     QString AsString() const;
     int AsInteger() const;
     TDateTime AsDateTime() const;
-    // The value as a database driver binds it (date-times as QDateTime; null with the type).
+    // The value as a database driver binds it: the one conversion every query of the host uses
+    // (prepare + bindValue). Date-times become QDateTime; a text or byte string, empty or not,
+    // stays a non-null value (Qt's drivers would bind a null QString as NULL); only a parameter
+    // without a value (IsNull) binds as a typed NULL.
     QVariant boundValue() const;
 
 private:

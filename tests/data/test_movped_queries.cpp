@@ -3,6 +3,7 @@
 // the same results on both.
 #include "support/DemoDatabases.h"
 #include "support/ScratchDatabases.h"
+#include "support/ServerRequirement.h"
 
 #include <data/MovPedQueries.h>
 
@@ -59,7 +60,7 @@ std::unique_ptr<Screen> screenFor(Engine engine)
     auto screen = screenFor(engine);                                                               \
     if (!screen) {                                                                                 \
         if (engine == Engine::Postgres && !demo->postgresSkip.isEmpty())                           \
-            GTEST_SKIP() << demo->postgresSkip.toStdString();                                      \
+            OMV_SKIP_OR_FAIL(demo->postgresSkip);                                                  \
         return;                                                                                    \
     }                                                                                              \
     MovPedQueries &q = screen->queries
@@ -434,7 +435,7 @@ TEST(MovPedData, BothEnginesGiveTheSameRows)
 {
     demo->build();
     if (!demo->postgresSkip.isEmpty())
-        GTEST_SKIP() << demo->postgresSkip.toStdString();
+        OMV_SKIP_OR_FAIL(demo->postgresSkip);
     auto onSqlite = screenFor(Engine::Sqlite);
     auto onPostgres = screenFor(Engine::Postgres);
     ASSERT_TRUE(onSqlite && onPostgres);

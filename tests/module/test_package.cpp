@@ -9,6 +9,9 @@
 #include <vcl/TMaskEdit.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +66,20 @@ TEST_F(PackageTest, AfterLoadTheFlagIsFalseAndTheStringsAreEmpty)
     }
     ASSERT_NE(screenUnit, nullptr) << "the unit table lists the screen unit";
     EXPECT_TRUE(screenUnit->start && screenUnit->end);
+    EXPECT_STREQ(info.units[info.unitCount - 1].name, "Cli_omv07230") << "started last";
     EXPECT_EQ(info.requiredCount, 8);
     EXPECT_TRUE(info.flags & pfRunOnly);
+}
+
+TEST_F(PackageTest, ContainsThePackageUnitTheScreenUnitAndTheStartUpUnitInOrder)
+{
+    const PackageInfoTable &info = package->packageInfo();
+    std::vector<std::pair<std::string, unsigned>> contains;
+    for (int i = 0; i < info.containsCount; ++i)
+        contains.emplace_back(info.contains[i].name, info.contains[i].flags);
+    const std::vector<std::pair<std::string, unsigned>> expected{
+        {"Pkg_omv07230", ufMainUnit | ufPackageUnit}, {"Cli_omv07230", 0}, {"ModuleStartup", 0}};
+    EXPECT_EQ(contains, expected);
 }
 
 TEST_F(PackageTest, TwoIniProcCallsGiveOneScreenAndOneCreateHandlerRun)

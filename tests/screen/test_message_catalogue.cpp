@@ -5,6 +5,7 @@
 #include "screen/message_catalogue.h"
 
 #include <components/TMessages.h>
+#include <vcl/Windows1252.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -14,19 +15,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Windows-1252 is Latin-1 with 0x80-0x9F holding 27 printable characters instead of controls.
-bool inWindows1252(QChar c)
-{
-    static const QString extra = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"_s;
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return true;
-    return extra.contains(c);
-}
-
 bool encodable(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), inWindows1252);
+    bool ok = false;
+    toWindows1252(text, &ok);
+    return ok;
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrinter>
@@ -177,4 +178,26 @@ TEST_F(ReportActionsTest, PreviewShowsPagesAsTheyComeAndPrintsThemAll)
     EXPECT_TRUE(text.contains(u"Página %1 de %1"_s.arg(pages)));
     EXPECT_TRUE(text.contains(u"Movimento: Liquidação"_s));
     preview->close();
+}
+
+TEST_F(ReportActionsTest, ANewDefinitionAsksItsTitleAndIsChosen)
+{
+    QStringList asked;
+    screen->reportActions()->askTitle = [&](const QString &caption, const QString &prompt) {
+        asked << caption << prompt;
+        return std::optional<QString>(u"Relação de filiais"_s);
+    };
+    auto *create = screen->cbbReportNames->findChild<QAction *>(u"actNovoRelatorio"_s);
+    ASSERT_NE(create, nullptr);
+    create->trigger();
+    EXPECT_EQ(asked, (QStringList{u"Título do relatório"_s, u"Informe o título do relatório:"_s}));
+    EXPECT_EQ(screen->cbbReportNames->currentText(), u"Relação de filiais"_s);
+    EXPECT_EQ(screen->cbbReportNames->count(), 4);
+    EXPECT_TRUE(QFile::exists(reports.filePath(u"Omv072/relacao-de-filiais.json"_s)));
+
+    // Its starting query runs as it is.
+    const QString file = out.filePath(u"filiais.csv"_s);
+    screen->reportActions()->setSaveTarget(file, ReportFileFormat::Csv);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    EXPECT_EQ(readCsv(file).size(), 7) << "the captions and the six branches";
 }

@@ -264,7 +264,9 @@ TEST_F(ReportDesignerTest, SaveAsDeleteAndANewDefinition)
     // With no report chosen, report edit asks the title of a new one with the screen's messages.
     screen->cbbReportNames->setCurrentIndex(-1);
     asked.clear();
-    screen->reportActions()->prompts = answers();
+    screen->reportActions()->askTitle = [this](const QString &caption, const QString &prompt) {
+        return answers().askText(caption, prompt, QString());
+    };
     texts = {u"Relação de filiais"_s};
     QTest::mouseClick(screen->sbtReportEdit, Qt::LeftButton);
     EXPECT_EQ(asked, QStringList{u"Título do relatório / Informe o título do relatório:"_s});

@@ -31,6 +31,7 @@ protected:
         env.setValue(Environment::ServerUrlKey, u"127.0.0.1"_s);
         env.setValue(Environment::ServerPortKey, 8211);
         env.setValue(Environment::ProductPictureKey, u"9.99.999;0;_"_s);
+        configureEnvironment(env);
         dataModule = std::make_unique<TdtmDBGeral>();
         TConnectionParams db;
         db.driver = u"QSQLITE"_s;
@@ -63,6 +64,8 @@ protected:
     }
 
     virtual bool perBranch() const { return false; }
+    // More settings, before the screen opens (the server's address, for one).
+    virtual void configureEnvironment(Environment &) {}
 
     std::unique_ptr<TdtmDBGeral> dataModule;
     std::unique_ptr<TMainForm> main;

@@ -1,4 +1,6 @@
 // GoogleTest entry for tests that need a QApplication (widgets, events, timers).
+#include "SkipLog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -20,5 +22,6 @@ int main(int argc, char **argv)
     setDefault("OMV_TEST_DB", OMV_DEFAULT_TEST_DB);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipLog);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // fixed order and the first failure ends the action; the base action runs only when all pass.
 #include "DemoData.h"
 #include "support/ScreenFixture.h"
+#include "support/TextInsertion.h"
 
 #include <reportbase/ReportActions.h>
 
@@ -28,8 +29,7 @@ protected:
         stVendedor.clear();
         stLocalEntrega.clear();
         // Report edit with no report chosen asks the new report's title: recorded, then cancelled.
-        screen->reportActions()->prompts.askText = [this](const QString &, const QString &prompt,
-                                                          const QString &) {
+        screen->reportActions()->askTitle = [this](const QString &, const QString &prompt) {
             recorder.messages.push_back({TMsgKind::Information, prompt, QString()});
             return std::optional<QString>();
         };
@@ -173,6 +173,39 @@ INSTANTIATE_TEST_SUITE_P(Characters, BranchKeyFilter,
                                            KeyCase{"MinusBlankStarIgnored", "1- *2", "12"},
                                            KeyCase{"ParenCloseAndHashIgnored", ")#1", "1"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct PasteCase
+{
+    Insertion how;
+    const char *landed; // what edtCdFilial then holds
+};
+
+void PrintTo(const PasteCase &c, std::ostream *os)
+{
+    *os << insertionName(c.how);
+}
+
+class BranchPasteFilter : public ReportGate, public ::testing::WithParamInterface<PasteCase>
+{
+};
+
+// Ctrl+V reaches the key filter as its control character, which the filter drops, so nothing is
+// pasted; every other way in passes the text through the filter a character at a time.
+TEST_P(BranchPasteFilter, PastedTextPassesTheKeyFilter)
+{
+    screen->edtCdFilial->Clear();
+    screen->edtCdFilial->SetFocus();
+    ASSERT_TRUE(insertText(screen->edtCdFilial, GetParam().how, u"a-*b"_s));
+    EXPECT_EQ(screen->edtCdFilial->Text(), QString::fromUtf8(GetParam().landed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BranchPasteFilter,
+                         ::testing::Values(PasteCase{Insertion::CtrlV, ""},
+                                           PasteCase{Insertion::ShiftInsert, "AB"},
+                                           PasteCase{Insertion::ContextMenu, "AB"},
+                                           PasteCase{Insertion::Drop, "AB"},
+                                           PasteCase{Insertion::InputMethod, "AB"}),
+                         [](const auto &info) { return std::string(insertionName(info.param.how)); });
 
 TEST_F(ReportGate, LeavingAFieldValidatesIt)
 {

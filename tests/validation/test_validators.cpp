@@ -11,6 +11,8 @@
 #include <vcl/TMaskEdit.h>
 #include <vcl/TRadioButton.h>
 
+#include <ostream>
+
 using namespace Qt::StringLiterals;
 using namespace Cli_omv07230;
 
@@ -112,14 +114,45 @@ TEST_F(Validators, MovementMissingKeepsTheFocus)
     EXPECT_EQ(failureOf([&] { screen->Vd_Movimento(); }), QString());
 }
 
-TEST_F(Validators, ProductRequiredMessagesNameTheEdit)
+struct RequiredCase
 {
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(true, screen->medProdIni); }),
-              u"Produto inicial deve ser informado."_s);
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(true, screen->medProdFinal); }),
-              u"Produto final deve ser informado."_s);
-    EXPECT_EQ(failureOf([&] { screen->Vd_Produto(false, screen->medProdFinal); }), QString());
+    const char *name;
+    bool initial; // medProdIni, else medProdFinal
+    bool obrigatorio;
+    const char *message; // empty: passes, and the focus stays
+};
+
+void PrintTo(const RequiredCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
+
+class ProductRequired : public Validators, public ::testing::WithParamInterface<RequiredCase>
+{
+};
+
+// An empty product edit: the message names the edit, and the focus moves to it after the message.
+TEST_P(ProductRequired, EmptyCodeFailsOnlyWhenObligatory)
+{
+    const RequiredCase &c = GetParam();
+    TMaskEdit *edit = c.initial ? screen->medProdIni : screen->medProdFinal;
+    edit->Clear();
+    ASSERT_EQ(failureOf([&] { screen->Vd_Produto(c.obrigatorio, edit); }), QString::fromUtf8(c.message));
+    if (*c.message) {
+        EXPECT_EQ(recorder.messages.back().focusedAtShow, u"rbtOrdNao"_s) << "the message first";
+        EXPECT_EQ(focused(), edit->objectName()) << "then the focus";
+    } else {
+        EXPECT_EQ(focused(), u"rbtOrdNao"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ProductRequired,
+    ::testing::Values(RequiredCase{"Initial", true, true, "Produto inicial deve ser informado."},
+                      RequiredCase{"Final", false, true, "Produto final deve ser informado."},
+                      RequiredCase{"InitialOnExit", true, false, ""},
+                      RequiredCase{"FinalOnExit", false, false, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Validators, RegisteredProductFillsItsName)
 {
@@ -156,11 +189,11 @@ class ProductRange : public Validators, public ::testing::WithParamInterface<Ran
 TEST_P(ProductRange, ComparesTheTextsOrdinally)
 {
     const RangeCase &c = GetParam();
-    screen->medProdIni->SetText(QString::fromLatin1(c.initial));
-    screen->medProdFinal->SetText(QString::fromLatin1(c.final));
+    screen->medProdIni->SetText(QString::fromUtf8(c.initial));
+    screen->medProdFinal->SetText(QString::fromUtf8(c.final));
     const QString shown = failureOf([&] { screen->Vd_Intervalo(); });
     if (c.fails) {
-        EXPECT_EQ(shown, u"Produto inicial deve ser menor ou igual ao produto final."_s);
+        ASSERT_EQ(shown, u"Produto inicial deve ser menor ou igual ao produto final."_s);
         EXPECT_EQ(recorder.messages.back().focusedAtShow, u"medProdIni"_s) << "focus first";
     } else {
         EXPECT_EQ(shown, QString());
@@ -173,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProductRange,
                                            RangeCase{"PrefixFirst", "10", "101", false},
                                            RangeCase{"CaseSensitive", "a", "B", true},
                                            RangeCase{"InitialEmpty", "", "5", false},
-                                           RangeCase{"FinalEmpty", "5", "", true}),
+                                           RangeCase{"FinalEmpty", "5", "", true},
+                                           // Windows-1252 bytes: "€" is 0x80, "é" 0xE9
+                                           RangeCase{"EuroBeforeEAcute", "€", "é", false},
+                                           RangeCase{"EAcuteAfterEuro", "é", "€", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Validators, ListsCheckClientsThenDeliveryThenSellers)
@@ -229,7 +265,7 @@ TEST_P(DateRanges, BothEmptyOrBothFilledInOrder)
         else
             screen->Vd_DtPedido();
     });
-    EXPECT_EQ(shown, QString::fromUtf8(c.message));
+    ASSERT_EQ(shown, QString::fromUtf8(c.message));
     if (*c.message) {
         EXPECT_EQ(recorder.messages.back().focusedAtShow, QString::fromLatin1(c.focus));
     }
@@ -246,5 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"DeliveryStartMissing", true, "", "05/01/2024", "Data de entrega do pedido inicial deve ser informada.", "depEntregaDe"},
         DateCase{"DeliveryEndMissing", true, "05/01/2024", "", "Data de entrega do pedido final deve ser informada.", "depEntregaAte"},
         DateCase{"DeliveryWrongOrderKeepsTheClosingBlank", true, "01/02/2025", "31/01/2025", "Data de entrega do pedido inicial deve ser menor ou igual a data de entrega do pedido final. ", "depEntregaDe"},
-        DateCase{"DeliveryInOrder", true, "31/01/2025", "01/02/2025", "", ""}),
+        DateCase{"DeliveryInOrder", true, "31/01/2025", "01/02/2025", "", ""},
+        // A date that cannot be read leaves a pair that cannot be ordered: the wrong-order key.
+        DateCase{"OrderStartUnreadable", false, "31/02/2024", "05/01/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"OrderEndUnreadable", false, "05/01/2024", "05/13/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"OrderStartHalfTyped", false, "05/01/", "06/01/2024", "Data do pedido inicial deve ser menor ou igual a data do pedido final.", "depDe"},
+        DateCase{"DeliveryEndUnreadable", true, "31/01/2025", "00/02/2025", "Data de entrega do pedido inicial deve ser menor ou igual a data de entrega do pedido final. ", "depEntregaDe"}),
     [](const auto &info) { return std::string(info.param.name); });

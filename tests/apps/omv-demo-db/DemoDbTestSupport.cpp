@@ -137,6 +137,8 @@ bool allDigits(const QString &text)
     return !text.isEmpty();
 }
 
+} // namespace
+
 // $OMV_BUILD_DIR/bin/omv-demo-db as CTest says; beside this test binary (the same bin folder)
 // when the variable did not come through.
 QString builderPath()
@@ -146,8 +148,6 @@ QString builderPath()
         return fromEnvironment;
     return QCoreApplication::applicationDirPath() + u"/omv-demo-db"_s;
 }
-
-} // namespace
 
 RunResult runBuilder(const QStringList &arguments,
                      const QList<std::pair<QString, QString>> &extraEnv)

@@ -17,6 +17,9 @@ struct RunResult
     QString err;
 };
 
+// The built omv-demo-db.
+QString builderPath();
+
 // Runs the built omv-demo-db with the arguments; extraEnv adds NAME=VALUE entries.
 RunResult runBuilder(const QStringList &arguments,
                      const QList<std::pair<QString, QString>> &extraEnv = {});

@@ -2,10 +2,15 @@
 // no password ever shown.
 
 #include "DemoDbTestSupport.h"
+#include "support/ScratchDatabases.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     u"opção desconhecida: --linhas"},
         RefusalCase{"MissingValue", {u"--sqlite"_s}, 2, u"--sqlite precisa de um valor"},
+        RefusalCase{"OptionWhereAValueIsExpected",
+                    {u"--sqlite"_s, u"--orders"_s, u"5"_s},
+                    2,
+                    u"--sqlite precisa de um valor"},
+        RefusalCase{"RepeatedOption",
+                    {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"5"_s, u"--orders"_s, u"6"_s},
+                    2,
+                    u"a opção --orders foi dada mais de uma vez"},
         RefusalCase{"OrdersNotANumber",
                     {u"--sqlite"_s, u"{db}"_s, u"--orders"_s, u"mil"_s},
                     2,
@@ -134,26 +147,17 @@ TEST(DemoDbCommandLine, PasswordIsNeverShown)
         << runs[2].err.toStdString();
 }
 
-TEST(DemoDbCommandLine, ExistingFileIsReplacedOnlyWhenAsked)
+TEST(DemoDbCommandLine, AnExistingDemoDatabaseIsReplacedOnlyWhenAsked)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"demo.db"_s);
-    {
-        QFile existing(file);
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write("dados de alguém");
-    }
     const QStringList build = {u"--sqlite"_s,   file,    u"--orders"_s, u"20"_s,
                                u"--products"_s, u"60"_s, u"--quiet"_s};
+    ASSERT_EQ(runBuilder(build).exitCode, 0);
 
     const auto refused = runBuilder(build);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(u"use --replace"_s)) << refused.err.toStdString();
-    {
-        QFile existing(file);
-        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-        EXPECT_EQ(existing.readAll(), QByteArray("dados de alguém"));
-    }
 
     const auto replaced = runBuilder(build + QStringList{u"--replace"_s});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
@@ -163,6 +167,93 @@ TEST(DemoDbCommandLine, ExistingFileIsReplacedOnlyWhenAsked)
     // Only the database is left: no building copy beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"demo.db"_s});
 }
+
+struct ForeignFileCase
+{
+    const char *name;
+    QByteArray content;       // written as the file, unless sqlTable is set
+    const char16_t *sqlTable; // a SQLite database with this one table
+};
+
+void PrintTo(const ForeignFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DemoDbReplaceRefusal : public ::testing::TestWithParam<ForeignFileCase>
+{
+};
+
+TEST_P(DemoDbReplaceRefusal, LeavesAFileItDoesNotRecogniseAsItWas)
+{
+    const ForeignFileCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"omv.ini"_s);
+    if (c.sqlTable) {
+        TConnectionParams database;
+        database.databaseName = file;
+        ASSERT_EQ(scratch::execute(database, {u"CREATE TABLE "_s + QString::fromUtf16(c.sqlTable) +
+                                              u" (A INTEGER)"_s}),
+                  QString());
+    } else {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+    }
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+
+    const auto run = runBuilder({u"--sqlite"_s, file, u"--orders"_s, u"20"_s, u"--products"_s,
+                                 u"60"_s, u"--quiet"_s, u"--replace"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(u"não é um banco de demonstração"_s)) << run.err.toStdString();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"omv.ini"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, DemoDbReplaceRefusal,
+    ::testing::Values(ForeignFileCase{"SettingsFile", "[database]\ndriver=QSQLITE\npath=demo.db\n",
+                                      nullptr},
+                      ForeignFileCase{"TextFile", "dados de alguém\n", nullptr},
+                      ForeignFileCase{"EmptyFile", "", nullptr},
+                      ForeignFileCase{"AnotherApplicationsDatabase", "", u"CONTAS"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class DemoDbInterrupted : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DemoDbInterrupted, RemovesThePartlyBuiltFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"demo.db"_s);
+    QProcess process;
+    process.start(demodb::builderPath(),
+                  {u"--sqlite"_s, file, u"--orders"_s, u"3000000"_s, u"--quiet"_s});
+    ASSERT_TRUE(process.waitForStarted(10'000));
+    // The build has begun once its file beside the target exists.
+    const QString building = file + u".building-"_s + QString::number(process.processId());
+    QDeadlineTimer deadline(60'000);
+    while (!QFile::exists(building) && !deadline.hasExpired() &&
+           process.state() == QProcess::Running)
+        process.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(building)) << process.readAllStandardError().toStdString();
+
+    ::kill(pid_t(process.processId()), GetParam());
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "an interrupted build leaves nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DemoDbInterrupted, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto &info) {
+                             return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
+                         });
 
 TEST(DemoDbCommandLine, ZeroOrdersBuildsTheMasterDataOnly)
 {

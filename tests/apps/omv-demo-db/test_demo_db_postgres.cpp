@@ -5,6 +5,7 @@
 #include "DemoDbTestSupport.h"
 
 #include "support/ScratchDatabases.h"
+#include "support/ServerRequirement.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -28,7 +29,7 @@ protected:
         QString whyNot;
         const auto params = scratch::postgresFromEnvironment(&whyNot);
         if (!params)
-            GTEST_SKIP() << whyNot.toStdString();
+            OMV_SKIP_OR_FAIL(whyNot);
         server = *params;
         database = std::make_unique<scratch::PostgresDatabase>(server);
         ASSERT_TRUE(database->error().isEmpty()) << database->error().toStdString();

@@ -1,6 +1,7 @@
 // omv-host as a process over fixture packages: its settings-file errors, a package that fails to
 // load, and running off-screen by itself.
 #include "HostProcess.h"
+#include "support/ScratchDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,17 @@ QString fixture(const char *name)
 const QList<std::pair<QString, QVariant>> environment = {
     {u"environment/branch"_s, u"0001"_s}, {u"environment/branchName"_s, u"MATRIZ"_s},
     {u"environment/perBranch"_s, false},  {u"pictures/product"_s, u"9.99.999;0;_"_s},
-    {u"database/path"_s, u"demo.db"_s}, // opened only when a query needs it
+    {u"database/path"_s, u"demo.db"_s}, // made by settingsWith: the host checks it at start
 };
 
-// Writes omv.ini in dir with the environment and the given packages; returns its path.
+// Writes omv.ini in dir with the environment and the given packages, and a small SQLite database
+// demo.db beside it; returns the settings file's path.
 QString settingsWith(const QTemporaryDir &dir, const QList<std::pair<QString, QVariant>> &packages)
 {
+    TConnectionParams database;
+    database.databaseName = dir.filePath(u"demo.db"_s);
+    EXPECT_EQ(scratch::execute(database, {u"CREATE TABLE IF NOT EXISTS T (A INTEGER)"_s}),
+              QString());
     const QString file = dir.filePath(u"omv.ini"_s);
     HostProcess::writeSettings(file, environment + packages);
     return file;
@@ -124,7 +130,96 @@ INSTANTIATE_TEST_SUITE_P(
                       1, "O módulo 'FIX' não abriu nenhuma tela."},
         HostErrorCase{"QuitWithoutOpen",
                       [](const QTemporaryDir &) { return QStringList{u"--quit-after-open"_s}; }, 64,
-                      "--quit-after-open exige --open"}),
+                      "--quit-after-open exige --open"},
+        // The command line's own errors are in Portuguese like the rest.
+        HostErrorCase{"UnknownOption",
+                      [](const QTemporaryDir &) { return QStringList{u"--desconhecida"_s}; }, 64,
+                      "Opção desconhecida: --desconhecida."},
+        HostErrorCase{"MissingValue",
+                      [](const QTemporaryDir &) { return QStringList{u"--config"_s}; }, 64,
+                      "A opção --config precisa de um valor."},
+        // Settings that would be silently wrong.
+        HostErrorCase{"UnknownKey",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"database/Driver"_s, u"QPSQL"_s}}),
+                                             u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
+                      },
+                      2, "chave desconhecida 'database/Driver' (quis dizer 'driver'?)"},
+        HostErrorCase{"UnknownSection",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"servidor/url"_s, u"127.0.0.1"_s}}),
+                                             u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
+                      },
+                      2, "seção desconhecida [servidor]"},
+        HostErrorCase{"PictureThatDoesNotParse",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{
+                              u"--config"_s,
+                              settingsWith(d, {{u"pictures/product"_s, u"9.99.999;x;_"_s}}),
+                              u"--open"_s, u"OMV07230"_s, u"--quit-after-open"_s};
+                      },
+                      2, "Máscara inválida em 'pictures/product'"},
+        HostErrorCase{"SettingsNotUtf8",
+                      [](const QTemporaryDir &d) {
+                          const QString file = settingsWith(d, {});
+                          QFile out(file);
+                          EXPECT_TRUE(out.open(QIODevice::Append));
+                          out.write("[menu]\nFIX=Movimenta\xE7\xE3o\n");
+                          return QStringList{u"--config"_s, file};
+                      },
+                      2, "não está em UTF-8"},
+        // The database is checked at start, naming the file or the server.
+        HostErrorCase{"DatabaseMissing",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{u"--config"_s, settingsWith(d, {{u"database/path"_s,
+                                                                              u"falta.db"_s}})};
+                      },
+                      4,
+                      "Não foi possível conectar ao banco de dados QSQLITE %DIR%/falta.db: o "
+                      "arquivo não existe."},
+        HostErrorCase{"DatabaseIsAFolder",
+                      [](const QTemporaryDir &d) {
+                          QDir(d.path()).mkdir(u"banco"_s);
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"database/path"_s, u"banco"_s}})};
+                      },
+                      4, "QSQLITE %DIR%/banco: é uma pasta"},
+        HostErrorCase{"DatabaseIsNotADatabase",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{u"--config"_s,
+                                             settingsWith(d, {{u"database/path"_s, u"omv.ini"_s}})};
+                      },
+                      4, "QSQLITE %DIR%/omv.ini: o arquivo não é um banco de dados SQLite"},
+        HostErrorCase{"DriverNotInstalled",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{
+                              u"--config"_s,
+                              settingsWith(d, {{u"database/driver"_s, u"QIBASE"_s},
+                                               {u"database/host"_s, u"127.0.0.1"_s},
+                                               {u"database/name"_s, u"/dados/omv.fdb"_s}})};
+                      },
+                      4, "QIBASE 127.0.0.1//dados/omv.fdb: o driver QIBASE não está instalado."},
+        // Outputs that would overwrite inputs.
+        HostErrorCase{"DumpOverTheSettings",
+                      [](const QTemporaryDir &d) {
+                          const QString file = settingsWith(d, {});
+                          return QStringList{u"--config"_s, file, u"--dump-controls"_s, file};
+                      },
+                      64, "--dump-controls '%DIR%/omv.ini' é o arquivo %DIR%/omv.ini"},
+        HostErrorCase{"ScreenshotOverTheDatabase",
+                      [](const QTemporaryDir &d) {
+                          return QStringList{
+                              u"--config"_s,
+                              settingsWith(d, {{u"packages/FIX"_s, fixture("fixture_whole")}}),
+                              u"--open"_s,
+                              u"FIX"_s,
+                              u"--screenshot"_s,
+                              d.path() + u"/./demo.db"_s,
+                              u"--quit-after-open"_s};
+                      },
+                      64, "é o arquivo %DIR%/demo.db"}),
     [](const ::testing::TestParamInfo<HostErrorCase> &info) {
         return std::string(info.param.name);
     });
@@ -150,4 +245,39 @@ TEST(OmvHost, ReadsTheSettingsFileNamedByOmvConfigAndRunsOffScreenByItself)
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     EXPECT_TRUE(json.value(u"screen"_s).isNull());
     EXPECT_TRUE(json.value(u"controls"_s).isArray());
+}
+
+TEST(OmvHost, AnOutputRefusedForBeingAnInputLeavesTheInputAsItWas)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = settingsWith(dir, {});
+    QFile before(settings);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    // Through a link of its own name, too.
+    const QString link = dir.filePath(u"saida.json"_s);
+    ASSERT_TRUE(QFile::link(settings, link));
+    const HostRun run = HostProcess::run({u"--config"_s, settings, u"--dump-controls"_s, link});
+    EXPECT_EQ(run.exitCode, 64) << run.standardError.toStdString();
+    QFile after(settings);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), original);
+}
+
+TEST(OmvHost, ADisplayThatCannotBeOpenedIsToldWithHowToRunWithoutOne)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(QFile::exists(u"/tmp/.X11-unix/X737"_s)) << "display :737 exists here";
+    QProcessEnvironment stale;
+    stale.insert(u"DISPLAY"_s, u":737"_s);
+    const HostRun run = HostProcess::run({u"--config"_s, settingsWith(dir, {})}, true, stale);
+    EXPECT_FALSE(run.crashed) << "no abort: " << run.standardError.toStdString();
+    EXPECT_EQ(run.exitCode, 69) << run.standardError.toStdString();
+    EXPECT_TRUE(
+        run.standardError.contains(u"não foi possível abrir a tela gráfica (DISPLAY=:737)"_s))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(u"QT_QPA_PLATFORM=offscreen"_s));
+    EXPECT_FALSE(run.standardError.contains(u"Reinstalling the application"_s));
 }

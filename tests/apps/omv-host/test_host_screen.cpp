@@ -1,7 +1,20 @@
 // omv-host over the real screen package, as a scripted session runs it: --open OMV07230 with the
 // control dump and the screenshot, then quit; and omv-screenshot.
+#include "HostMainForm.h"
 #include "HostProcess.h"
+#include "HostSession.h"
 #include "module/TestSettingsFile.h"
+#include "support/MessageRecorder.h"
+
+#include <vcl/TApplication.h>
+#include <vcl/TForm.h>
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
 
 #include <QFile>
 #include <QImage>
@@ -119,4 +132,131 @@ TEST(OmvScreenshot, WritesThePictureOfAFreshScreen)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 400);
     EXPECT_GT(image.height(), 300);
+}
+
+TEST(OmvScreenshot, HelpIsNotAnError)
+{
+    QProcess process;
+    process.start(HostProcess::executable(u"omv-screenshot"_s), {u"--help"_s});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardOutput()).startsWith(u"uso: omv-screenshot"_s));
+}
+
+namespace {
+
+QJsonObject readDump(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no dump " << file.toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(in.readAll()).object();
+}
+
+QJsonObject dumpedControl(const QJsonObject &dump, const QString &name)
+{
+    for (const QJsonValue &v : dump.value(u"controls"_s).toArray()) {
+        if (v.toObject().value(u"name"_s).toString() == name)
+            return v.toObject();
+    }
+    ADD_FAILURE() << "the dump has no control " << name.toStdString();
+    return {};
+}
+
+class QuitBySignal : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST_P(QuitBySignal, ClosesAsAUserQuittingWouldAndExitsZero)
+{
+    TestSettingsFile settings;
+    settings.set({{u"packages/OMV07230"_s, TestSettingsFile::screenPackage()}});
+    const QString dumpFile = settings.folder() + u"/controls.json"_s;
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    host.setProcessEnvironment(environment);
+    host.start(HostProcess::executable(), {u"--config"_s, settings.path(), u"--open"_s,
+                                           u"OMV07230"_s, u"--dump-controls"_s, dumpFile});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    // The first dump says the screen is shown; then the signal comes, as from a service manager.
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(dumpFile) && !deadline.hasExpired() && host.state() == QProcess::Running)
+        host.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(dumpFile)) << host.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(dumpFile));
+
+    ::kill(pid_t(host.processId()), GetParam());
+    ASSERT_TRUE(host.waitForFinished(30000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QJsonObject dump = readDump(dumpFile);
+    EXPECT_EQ(dump.value(u"screen"_s).toObject().value(u"class"_s).toString(), u"TfrmMovPed"_s)
+        << "the last dump is written while the screen stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(OmvHost, QuitBySignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });
+
+// In the host's own process, as a user does it: open the screen, change a filter, Módulos → Sair.
+TEST(OmvHostSession, QuittingWithTheScreenOpenDumpsTheStateItLeftAndRunsItsCloseHandler)
+{
+    MessageRecorder messages;
+    TestSettingsFile settings;
+    settings.set({{u"packages/OMV07230"_s, TestSettingsFile::screenPackage()}});
+    HostOptions options;
+    options.configFile = settings.path();
+    options.openCode = u"OMV07230"_s;
+    options.dumpFile = settings.folder() + u"/controls.json"_s;
+
+    bool closeHandlerRan = false;
+    bool acted = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *main = qobject_cast<HostMainForm *>(Application()->MainForm());
+        TForm *screen = main ? main->currentScreen() : nullptr;
+        if (acted || !screen || !QFile::exists(options.dumpFile))
+            return;
+        acted = true;
+        auto *branch = screen->findChild<QLineEdit *>(u"edtCdFilial"_s);
+        ASSERT_NE(branch, nullptr);
+        branch->selectAll();
+        QTest::keyClicks(branch, u"0002"_s);
+        TCloseEvent original = screen->OnClose;
+        screen->OnClose = [&closeHandlerRan, original](TObject *sender, TCloseAction &action) {
+            closeHandlerRan = true;
+            if (original)
+                original(sender, action);
+        };
+        main->findChild<QAction *>(u"actSair"_s)->trigger();
+    });
+    user.start();
+    HostSession session(options);
+    EXPECT_EQ(session.run(), HostSession::Ok) << messages.lastText().toStdString();
+    ASSERT_TRUE(acted) << "the screen never opened: " << messages.lastText().toStdString();
+    EXPECT_TRUE(closeHandlerRan);
+    const QJsonObject dump = readDump(options.dumpFile);
+    EXPECT_EQ(dump.value(u"screen"_s).toObject().value(u"class"_s).toString(), u"TfrmMovPed"_s);
+    EXPECT_EQ(dumpedControl(dump, u"edtCdFilial"_s).value(u"text"_s).toString(), u"0002"_s);
+}
+
+TEST(OmvHost, ADumpThatCannotBeWrittenIsToldOnce)
+{
+    TestSettingsFile settings;
+    settings.set({{u"packages/OMV07230"_s, TestSettingsFile::screenPackage()}});
+    const QString dumpFile = settings.folder() + u"/nao/existe/controls.json"_s;
+    const HostRun run =
+        HostProcess::run({u"--config"_s, settings.path(), u"--open"_s, u"OMV07230"_s,
+                          u"--dump-controls"_s, dumpFile, u"--quit-after-open"_s});
+    EXPECT_EQ(run.exitCode, HostSession::OutputFailed) << run.standardError.toStdString();
+    EXPECT_EQ(run.standardError.count(u"Não foi possível gravar '%1'"_s.arg(dumpFile)), 1)
+        << run.standardError.toStdString();
 }

@@ -3,6 +3,8 @@
 #include "HostOptions.h"
 #include "HostProcess.h"
 #include "HostSettings.h"
+#include "KnownSettings.h"
+#include "support/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,3 +136,113 @@ TEST(HostSettings, ReadsThePackagesWithTheirMenuCaptions)
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.error.contains(dir.filePath(u"nada.ini"_s)));
 }
+
+struct CommandLineErrorCase
+{
+    const char *name;
+    QStringList arguments; // after the program name
+    const char16_t *error;
+};
+
+void PrintTo(const CommandLineErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HostCommandLineErrors : public ::testing::TestWithParam<CommandLineErrorCase>
+{
+};
+
+TEST_P(HostCommandLineErrors, AreToldInPortuguese)
+{
+    const CommandLineErrorCase &c = GetParam();
+    const HostCommandLine parsed = HostCommandLine::parse(QStringList{u"omv-host"_s} + c.arguments);
+    EXPECT_EQ(parsed.action, HostCommandLine::Action::Fail);
+    EXPECT_EQ(parsed.error, QString::fromUtf16(c.error));
+    EXPECT_TRUE(parsed.helpText.startsWith(u"Uso: omv-host"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostCommandLineErrors,
+    ::testing::Values(
+        CommandLineErrorCase{
+            "UnknownOption", {u"--desconhecida"_s}, u"Opção desconhecida: --desconhecida."},
+        CommandLineErrorCase{"MissingValue", {u"--open"_s}, u"A opção --open precisa de um valor."},
+        CommandLineErrorCase{"OptionWhereAValueIsExpected",
+                             {u"--open"_s, u"X"_s, u"--dump-controls"_s, u"--quit-after-open"_s},
+                             u"A opção --dump-controls precisa de um valor."},
+        CommandLineErrorCase{
+            "EmptyValue", {u"--config="_s}, u"A opção --config precisa de um valor."},
+        CommandLineErrorCase{"Repeated",
+                             {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s},
+                             u"A opção --open foi dada mais de uma vez."},
+        CommandLineErrorCase{"FlagWithAValue",
+                             {u"--quit-after-open=1"_s},
+                             u"A opção --quit-after-open não leva valor."},
+        CommandLineErrorCase{
+            "Positional", {u"--open"_s, u"X"_s, u"sobra"_s}, u"Argumento inesperado: 'sobra'."}),
+    [](const ::testing::TestParamInfo<CommandLineErrorCase> &info) { return info.param.name; });
+
+TEST(HostOptions, TakesValuesAfterAnEqualsSign)
+{
+    const HostCommandLine parsed =
+        HostCommandLine::parse({u"omv-host"_s, u"--config=a.ini"_s, u"--open=OMV07230"_s});
+    ASSERT_EQ(parsed.action, HostCommandLine::Action::Run) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.configFile, u"a.ini"_s);
+    EXPECT_EQ(parsed.options.openCode, u"OMV07230"_s);
+}
+
+struct KnownSettingsCase
+{
+    const char *name;
+    QByteArray content;
+    const char16_t *problem; // empty: the file passes
+};
+
+void PrintTo(const KnownSettingsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KnownSettingsCheck : public ::testing::TestWithParam<KnownSettingsCase>
+{
+};
+
+TEST_P(KnownSettingsCheck, ReportsWhatTheSystemDoesNotRead)
+{
+    const KnownSettingsCase &c = GetParam();
+    TempFiles files;
+    const QString file = files.write(u"omv.ini"_s, c.content);
+    const QString message = KnownSettings::check(file);
+    const QString problem = QString::fromUtf16(c.problem);
+    if (problem.isEmpty()) {
+        EXPECT_EQ(message, QString());
+        return;
+    }
+    EXPECT_TRUE(message.startsWith(u"O arquivo de configurações '%1'"_s.arg(file)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(problem)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownSettingsCheck,
+    ::testing::Values(
+        KnownSettingsCase{"EveryKnownKey",
+                          "[environment]\nbranch=0001\nbranchName=X\nperBranch=false\n"
+                          "[server]\nurl=127.0.0.1\nport=8211\n"
+                          "[pictures]\nproduct=\"9.99.999;0;_\"\ncpf=\"0;0;_\"\ncnpj=\"0;0;_\"\n"
+                          "[database]\ndriver=QPSQL\npath=a\nhost=h\nport=1\nname=n\nuser=u\n"
+                          "passwordFile=p\nconnectTimeout=5\nstatementTimeout=60\n"
+                          "[packages]\nOMV07230=lib.so\nOUTRA=lib2.so\n[menu]\nOMV07230=Tela\n",
+                          u""},
+        KnownSettingsCase{"KeyInTheWrongCase", "[database]\nDriver=QPSQL\n",
+                          u"chave desconhecida 'database/Driver' (quis dizer 'driver'?)"},
+        KnownSettingsCase{
+            "MisspeltKey", "[environment]\nbranchname=X\nfilial=1\n",
+            u"chave desconhecida 'environment/branchname' (quis dizer 'branchName'?); "
+            u"chave desconhecida 'environment/filial'"},
+        KnownSettingsCase{"UnknownSection", "[Database]\npath=a\n",
+                          u"seção desconhecida [Database] (quis dizer 'database'?)"},
+        KnownSettingsCase{"KeyOutsideAnySection", "driver=QPSQL\n[database]\npath=a\n",
+                          u"a chave 'driver' está fora de qualquer seção"}),
+    [](const ::testing::TestParamInfo<KnownSettingsCase> &info) { return info.param.name; });

@@ -2,6 +2,7 @@
 // follows it, values that only ever travel bound, BeforeOpen on every open, declared fields,
 // reading on demand, keyed lookups, and the errors of a query that cannot run.
 #include "support/ErrorText.h"
+#include "support/ServerRequirement.h"
 #include "ProductDatabase.h"
 
 #include <components/TADOIBQuery.h>
@@ -105,7 +106,7 @@ protected:
     {
         const QString problem = database.setUp(GetParam());
         if (!database.skipReason.isEmpty())
-            GTEST_SKIP() << database.skipReason.toStdString();
+            OMV_SKIP_OR_FAIL(database.skipReason);
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         connection = std::make_unique<TADOConnection>();
         connection->SetParams(database.params);

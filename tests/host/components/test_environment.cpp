@@ -154,11 +154,62 @@ INSTANTIATE_TEST_SUITE_P(
                       u"server/port"_s},
         LoadErrorCase{"bad_per_branch", "[environment]\nperBranch=talvez\n",
                       EnvironmentError::Code::InvalidValue,
-                      u"Valor inválido para 'environment/perBranch'"_s,
-                      u"environment/perBranch"_s}),
+                      u"Valor inválido para 'environment/perBranch'"_s, u"environment/perBranch"_s},
+        // Latin-1 bytes: QSettings would read "MATRIZ S\uFFFDO PAULO".
+        LoadErrorCase{"not_utf8", "[environment]\nbranch=0001\nbranchName=MATRIZ S\xC3O PAULO\n",
+                      EnvironmentError::Code::FormatError, u"O arquivo de configurações '"_s,
+                      u""_s},
+        LoadErrorCase{"picture_save_literals_not_0_or_1", "[pictures]\nproduct=\"9.99.999;x;_\"\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Máscara inválida em 'pictures/product'"_s, u"pictures/product"_s},
+        LoadErrorCase{"picture_long_blank", "[pictures]\ncpf=\"000.000.000-00;0;__\"\n",
+                      EnvironmentError::Code::InvalidValue, u"Máscara inválida em 'pictures/cpf'"_s,
+                      u"pictures/cpf"_s},
+        LoadErrorCase{"picture_four_fields", "[pictures]\nproduct=\"9.99;0;_;x\"\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Máscara inválida em 'pictures/product'"_s, u"pictures/product"_s},
+        LoadErrorCase{"picture_without_input", "[pictures]\ncnpj=\"..-;0;_\"\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Máscara inválida em 'pictures/cnpj'"_s, u"pictures/cnpj"_s},
+        LoadErrorCase{"picture_dangling_escape", "[pictures]\nproduct=\"9.99\\\\\"\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Máscara inválida em 'pictures/product'"_s, u"pictures/product"_s},
+        LoadErrorCase{"zero_read_timeout", "[server]\nreadTimeoutMs=0\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/readTimeoutMs'"_s, u"server/readTimeoutMs"_s},
+        LoadErrorCase{"fractional_connect_timeout", "[server]\nconnectTimeoutMs=2.5\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'server/connectTimeoutMs'"_s,
+                      u"server/connectTimeoutMs"_s}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });
+
+TEST_F(EnvironmentTest, TheLineThatIsNotUtf8IsNamed)
+{
+    const QString path = write(u"latin1.ini"_s, "[environment]\nbranch=0001\nbranchName=S\xC3O\n");
+    const EnvironmentLoadResult result = Environment::load(path);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.message.contains(u"não está em UTF-8 (linha 3)"_s))
+        << s(result.error.message);
+}
+
+TEST_F(EnvironmentTest, ServerTimeoutsAndTheTokenFileBesideTheSettings)
+{
+    ASSERT_TRUE(Environment::load(write(u"omv.ini"_s, "[server]\nconnectTimeoutMs=2500\n"
+                                                      "readTimeoutMs=40000\n"
+                                                      "tokenFile=server.token\n"))
+                    .ok());
+    const Environment &env = Environment::current();
+    EXPECT_EQ(env.serverConnectTimeout(), 2500);
+    EXPECT_EQ(env.serverReadTimeout(), 40000);
+    EXPECT_EQ(s(env.serverTokenFile()), s(dir.filePath(u"server.token"_s)));
+
+    ASSERT_TRUE(Environment::load(hostSettings()).ok());
+    EXPECT_EQ(env.serverConnectTimeout(), 0); // not set: the connection's default stands
+    EXPECT_EQ(env.serverReadTimeout(), 0);
+    EXPECT_EQ(s(env.serverTokenFile()), "");
+}
 
 TEST_F(EnvironmentTest, ADirectoryIsNotASettingsFile)
 {

@@ -76,6 +76,15 @@ TEST_F(ValidExTest, AnUnregisteredCodeShowsItsMessageAndAborts)
     EXPECT_TRUE(recorder.messages.empty()) << "without raise it only answers";
 }
 
+TEST_F(ValidExTest, AShownCodeWithGapsKeepsThemInPlace)
+{
+    // "1.__.3__" is the code "1  3"; closing its gaps would check "13", another code.
+    QString code = u"1.__.3__"_s;
+    EXPECT_THROW(ValidEx(&source, ptProduto, code, 0, QString(), true), EAbort);
+    EXPECT_EQ(code, u"1  3"_s);
+    EXPECT_EQ(recorder.lastText(), u"Código '1.__.3__' não cadastrado."_s);
+}
+
 TEST_F(ValidExTest, EmptyCodesAndOtherKeys)
 {
     QString empty = u"  "_s;

@@ -2,26 +2,32 @@
 // and the errors of a bad file or an unreachable database, which name the database and never the
 // password.
 #include "support/ErrorText.h"
-#include "support/TempFiles.h"
+#include "support/OwnPostgresServer.h"
 #include "support/ScratchDatabases.h"
+#include "support/TempFiles.h"
+#include "support/ServerRequirement.h"
 
 #include <components/TADOIBQuery.h>
 #include <general/TdtmDBGeral.h>
 
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
+#include <vcl/TApplication.h>
 #include <vcl/TDatabase.h>
 #include <vcl/TTransaction.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <ctime>
-#include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -192,7 +198,7 @@ TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     TdtmDBGeral module;
     server->password = u"errada-"_s + secret;
     module.Configure(*server);
@@ -207,7 +213,7 @@ TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
-        GTEST_SKIP() << whyNot.toStdString();
+        OMV_SKIP_OR_FAIL(whyNot);
     // A zone away from the server's, so a missing session setting shows as a shifted day.
     qputenv("TZ", "America/Sao_Paulo");
     tzset();
@@ -221,4 +227,227 @@ TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
     ASSERT_TRUE(query.exec() && query.next()) << query.lastError().text().toStdString();
     EXPECT_EQ(query.value(0).toString(), u"America/Sao_Paulo"_s);
     EXPECT_TRUE(query.value(1).toBool()) << "a local midnight stays midnight on the server";
+}
+
+// The checks of Connect, which the host runs at start: each names the database and says what is
+// wrong with it.
+struct OpenCheckCase
+{
+    const char *name;
+    // Makes the database in the folder and returns its parameters.
+    std::function<TConnectionParams(TempFiles &files)> make;
+    const char *reason;
+};
+
+void PrintTo(const OpenCheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DtmDBGeralOpenCheck : public ::testing::TestWithParam<OpenCheckCase>
+{
+};
+
+TEST_P(DtmDBGeralOpenCheck, SaysWhatIsWrongWithTheDatabase)
+{
+    const OpenCheckCase &row = GetParam();
+    TempFiles files;
+    TdtmDBGeral module;
+    module.Configure(row.make(files));
+    const std::string error = errorOf([&] { module.Connect(); });
+    EXPECT_EQ(error.rfind("Não foi possível conectar ao banco de dados " +
+                              module.adcGeral->Description().toStdString() + ": ",
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    EXPECT_FALSE(module.adcGeral->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DtmDBGeralOpenCheck,
+    ::testing::Values(OpenCheckCase{"MissingFile",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName = files.dir.filePath(u"falta.db"_s);
+                                        return p;
+                                    },
+                                    "o arquivo não existe."},
+                      OpenCheckCase{"Directory",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName = files.dir.path();
+                                        return p;
+                                    },
+                                    "é uma pasta, não um arquivo de banco de dados."},
+                      OpenCheckCase{"TextFile",
+                                    [](TempFiles &files) {
+                                        TConnectionParams p;
+                                        p.databaseName =
+                                            files.write(u"omv.ini"_s, "[database]\npath=omv.db\n");
+                                        return p;
+                                    },
+                                    "o arquivo não é um banco de dados SQLite"},
+                      OpenCheckCase{"DriverNotInstalled",
+                                    [](TempFiles &) {
+                                        TConnectionParams p;
+                                        p.driver = u"QIBASE"_s;
+                                        p.hostName = u"127.0.0.1"_s;
+                                        p.databaseName = u"/dados/omv.fdb"_s;
+                                        return p;
+                                    },
+                                    "o driver QIBASE não está instalado."}),
+    [](const ::testing::TestParamInfo<OpenCheckCase> &info) { return info.param.name; });
+
+TEST(DtmDBGeral, TheTimeOutsComeFromTheSettingsWithDefaults)
+{
+    TempFiles files;
+    const DatabaseSettingsResult given = readDatabaseSettings(files.write(
+        u"a.ini"_s, "[database]\ndriver=QPSQL\nname=omv\nconnectTimeout=3\nstatementTimeout=0\n"));
+    ASSERT_TRUE(given.ok()) << given.error.message.toStdString();
+    EXPECT_EQ(given.params.connectTimeout, 3);
+    EXPECT_EQ(given.params.statementTimeout, 0);
+    const DatabaseSettingsResult defaults =
+        readDatabaseSettings(files.write(u"b.ini"_s, "[database]\ndriver=QPSQL\nname=omv\n"));
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(defaults.params.connectTimeout, DefaultConnectTimeout);
+    EXPECT_EQ(defaults.params.statementTimeout, DefaultStatementTimeout);
+}
+
+struct PasswordFileModeCase
+{
+    const char *name;
+    QFile::Permissions permissions;
+    bool warned;
+};
+
+class DtmDBGeralPasswordFileMode : public ::testing::TestWithParam<PasswordFileModeCase>
+{
+};
+
+TEST_P(DtmDBGeralPasswordFileMode, WarnsWhenOthersMayReadIt)
+{
+    const PasswordFileModeCase &row = GetParam();
+    TempFiles files;
+    const QString password = files.write(u"omv.pass"_s, secret.toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(password, row.permissions));
+    const DatabaseSettingsResult result = readDatabaseSettings(
+        files.write(u"omv.ini"_s, "[database]\ndriver=QPSQL\nname=omv\npasswordFile=omv.pass\n"));
+    ASSERT_TRUE(result.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.params.password, secret) << "a warning, not a refusal";
+    ASSERT_EQ(result.warnings.size(), row.warned ? 1 : 0)
+        << result.warnings.join(u' ').toStdString();
+    if (row.warned) {
+        EXPECT_TRUE(result.warnings.first().contains(password)) << "names the file";
+        EXPECT_FALSE(result.warnings.first().contains(secret));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DtmDBGeralPasswordFileMode,
+    ::testing::Values(
+        PasswordFileModeCase{"OwnerOnly", QFile::ReadOwner | QFile::WriteOwner, false},
+        PasswordFileModeCase{"GroupMayRead",
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, true},
+        PasswordFileModeCase{"AnyoneMayRead",
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, true}),
+    [](const ::testing::TestParamInfo<PasswordFileModeCase> &info) { return info.param.name; });
+
+TEST(DtmDBGeral, AServerThatAcceptsButNeverAnswersIsGivenUpAfterTheConnectTimeOut)
+{
+    // A stand-in for a hung server: the port accepts connections (the kernel's backlog) and
+    // nothing ever answers.
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    TConnectionParams server;
+    server.driver = u"QPSQL"_s;
+    server.hostName = u"127.0.0.1"_s;
+    server.port = stalled.serverPort();
+    server.databaseName = u"omv"_s;
+    server.userName = u"omv"_s;
+    server.connectTimeout = 2;
+    TdtmDBGeral module;
+    module.Configure(server);
+    const std::string error = errorOf([&] { module.Connect(); });
+    EXPECT_NE(error.find("Não foi possível conectar ao banco de dados QPSQL 127.0.0.1:"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("o servidor não respondeu em 2 s"), std::string::npos) << error;
+}
+
+TEST(DtmDBGeral, AStatementThatRunsPastTheTimeOutIsCancelledAndSaysSo)
+{
+    QString whyNot;
+    auto server = scratch::postgresFromEnvironment(&whyNot);
+    if (!server)
+        OMV_SKIP_OR_FAIL(whyNot);
+    server->statementTimeout = 1;
+    TdtmDBGeral module;
+    module.Configure(*server);
+    TADOIBQuery query;
+    query.setObjectName(u"qryLenta"_s);
+    query.SetADOConnection(module.adcGeral);
+    query.SQL().SetText(u"SELECT pg_sleep(5) AS DORME"_s);
+    const std::string error = errorOf([&] { query.Open(); });
+    EXPECT_NE(error.find("qryLenta: "), std::string::npos) << error;
+    EXPECT_NE(error.find("a consulta passou do tempo limite de 1 s e foi cancelada."),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(query.Active());
+    // The session goes on: the next statement runs.
+    query.SQL().SetText(u"SELECT 1 AS UM"_s);
+    EXPECT_NO_THROW(query.Open());
+}
+
+TEST(DtmDBGeral, TheHourglassShowsWhileAQueryRuns)
+{
+    QString whyNot;
+    auto server = scratch::postgresFromEnvironment(&whyNot);
+    if (!server)
+        OMV_SKIP_OR_FAIL(whyNot);
+    TdtmDBGeral module;
+    module.Configure(*server);
+    module.Connect();
+    // A streaming reader of the connection is asked to read its rest right before a statement
+    // runs on PostgreSQL: what it sees then is what the user sees while the query runs.
+    std::optional<TCursor> during;
+    const int token = 0;
+    module.adcGeral->attachReader(&token, [&] {
+        during = Screen().Cursor();
+        module.adcGeral->detachReader(&token);
+    });
+    ASSERT_EQ(Screen().Cursor(), crDefault);
+    openQuery(module);
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(*during, crHourGlass);
+    EXPECT_EQ(Screen().Cursor(), crDefault) << "the cursor comes back after the query";
+}
+
+// A server that restarts mid-session, and one that stays away: a server of the test's own, so the
+// run's shared server is never stopped.
+TEST(DtmDBGeral, TheFirstQueryAfterTheServerRestartsReconnectsAndALostServerIsToldClearly)
+{
+    OwnPostgresServer own;
+    OMV_REQUIRE_OWN_POSTGRES(own);
+    TdtmDBGeral module;
+    module.Configure(own.params());
+    ASSERT_NO_THROW(openQuery(module));
+
+    ASSERT_TRUE(own.restart());
+    EXPECT_NO_THROW(openQuery(module)) << "the first query after the restart works";
+    EXPECT_TRUE(module.adcGeral->Connected());
+    EXPECT_NO_THROW(openQuery(module));
+
+    own.stop();
+    const std::string lost = errorOf([&] { openQuery(module); });
+    EXPECT_EQ(lost.rfind("A conexão com o banco de dados foi perdida e não pôde ser refeita. "
+                         "Não foi possível conectar ao banco de dados QPSQL 127.0.0.1:",
+                         0),
+              0u)
+        << lost;
+    // The next query tries again, and says plainly that the server cannot be reached.
+    const std::string again = errorOf([&] { openQuery(module); });
+    EXPECT_EQ(again.rfind("Não foi possível conectar ao banco de dados QPSQL 127.0.0.1:", 0), 0u)
+        << again;
+    EXPECT_EQ(again.find(own.params().password.toStdString()), std::string::npos);
 }

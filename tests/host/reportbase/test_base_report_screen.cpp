@@ -238,8 +238,7 @@ TEST_P(BaseActionTest, ClickKeepsTheFocusAndAnswersOnce)
     bool focusedDuringClick = false;
     recorder.clear();
     // Report edit with no report chosen asks the new report's title: recorded, then cancelled.
-    s.reportActions()->prompts.askText = [this](const QString &, const QString &prompt,
-                                                const QString &) {
+    s.reportActions()->askTitle = [this](const QString &, const QString &prompt) {
         recorder.messages.push_back({TMsgKind::Information, prompt, QString()});
         return std::optional<QString>();
     };

@@ -1,12 +1,14 @@
 // The VCL event semantics of the controls: radio click, change, key press, enter/exit, disabled
 // boxes, buttons that take no focus.
 #include "support/MessageRecorder.h"
+#include "support/TextInsertion.h"
 
 #include <vcl/Exceptions.h>
 #include <vcl/TEdit.h>
 #include <vcl/TForm.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TMainForm.h>
+#include <vcl/TMaskEdit.h>
 #include <vcl/TRadioButton.h>
 #include <vcl/TSpeedButton.h>
 
@@ -105,6 +107,80 @@ TEST_F(ControlsTest, KeyPressMayReplaceOrDropTheCharacter)
     };
     QTest::keyClicks(first, u"a-x"_s);
     EXPECT_EQ(first->Text(), u"ay"_s);
+}
+
+struct BulkCase
+{
+    const char *name;
+    bool masked;
+    Insertion how;
+    const char *landed;
+};
+
+void PrintTo(const BulkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BulkInsertion : public ControlsTest, public ::testing::WithParamInterface<BulkCase>
+{
+};
+
+// A handler that drops '-' and '*' and keeps everything else, control characters included: the
+// paste keys then paste, and every way in lets only the kept characters through.
+TEST_P(BulkInsertion, GoesThroughKeyPressOneCharacterAtATime)
+{
+    const BulkCase &c = GetParam();
+    TEdit *edit = first;
+    if (c.masked) {
+        auto *masked = make<TMaskEdit>(&form, u"masked"_s, 200);
+        masked->SetEditMask(u"cccccc;0;_"_s);
+        masked->show();
+        edit = masked;
+    }
+    QStringList seen;
+    edit->OnKeyPress = [&](TObject *, QChar &key) {
+        seen << QString(key);
+        if (key == u'-' || key == u'*')
+            key = QChar();
+    };
+    ASSERT_TRUE(insertText(edit, c.how, u"a-*b"_s));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8(c.landed));
+    EXPECT_EQ(seen.mid(seen.size() - 4), (QStringList{u"a"_s, u"-"_s, u"*"_s, u"b"_s}))
+        << "each pasted character, after the paste key's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BulkInsertion,
+    ::testing::Values(BulkCase{"PlainCtrlV", false, Insertion::CtrlV, "ab"},
+                      BulkCase{"PlainShiftInsert", false, Insertion::ShiftInsert, "ab"},
+                      BulkCase{"PlainContextMenu", false, Insertion::ContextMenu, "ab"},
+                      BulkCase{"PlainDrop", false, Insertion::Drop, "ab"},
+                      BulkCase{"PlainInputMethod", false, Insertion::InputMethod, "ab"},
+                      BulkCase{"MaskedCtrlV", true, Insertion::CtrlV, "ab"},
+                      BulkCase{"MaskedContextMenu", true, Insertion::ContextMenu, "ab"},
+                      BulkCase{"MaskedInputMethod", true, Insertion::InputMethod, "ab"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, CtrlLetterReachesKeyPressAsItsControlCharacter)
+{
+    QList<int> seen;
+    first->OnKeyPress = [&](TObject *, QChar &key) {
+        seen << key.unicode();
+        if (key.unicode() < 32)
+            key = QChar();
+    };
+    first->SetText(u"xy"_s);
+    QApplication::clipboard()->setText(u"z"_s);
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(seen, (QList<int>{0x01, 0x16}));
+    EXPECT_EQ(first->Text(), u"xy"_s) << "a dropped Ctrl+V pastes nothing";
+    EXPECT_FALSE(first->hasSelectedText()) << "a dropped Ctrl+A selects nothing";
+
+    first->OnKeyPress = nullptr;
+    QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(first->Text(), u"xyz"_s) << "without a handler the paste keys paste as ever";
 }
 
 TEST_F(ControlsTest, UpperCaseEditShowsTypedLettersInUpperCase)

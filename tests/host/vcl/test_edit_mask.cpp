@@ -119,7 +119,13 @@ TEST_P(MaskTextTest, TextBlankAndComplete)
 const TextCase textCases[] = {
     {"save0_full", "9.99.999;0;_", "1.23.456", "123456", false, true},
     {"save0_partial", "9.99.999;0;_", "1.23.___", "123", false, true},
-    {"save0_gap_closed", "9.99.999;0;_", "1._3.456", "13456", false, true},
+    // Save-literals 0: the literals go, unfilled positions at the end go (at the start under '!'),
+    // and an unfilled position inside stays as a space, so no code turns into another.
+    {"save0_gap_is_a_space", "9.99.999;0;_", "1._3.456", "1 3456", false, true},
+    {"save0_gaps_inside_and_at_the_end", "9.99.999;0;_", "1.__.3__", "1  3", false, true},
+    {"save0_gap_at_the_start", "9.99.999;0;_", "_.23.456", " 23456", false, true},
+    {"save0_bang_drops_leading_gaps", "!999;0;_", "_12", "12", false, true},
+    {"save0_bang_keeps_other_gaps", "!99999;0;_", "_1_2_", "1 2 ", false, true},
     {"save0_cleared_is_empty", "9.99.999;0;_", "_.__.___", "", true, true},
     {"save0_custom_blank", "999;0;*", "1**", "1", false, true},
     {"save0_underscore_literal_stripped", "99_99;0;_", "12 34", "1234", false, true},

@@ -83,7 +83,7 @@ TEST_F(MaskEditTest, BackspaceAndDeleteBlankPositions)
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(s(edit->EditText()), "_.23.49_");
-    EXPECT_EQ(s(edit->Text()), "2349");
+    EXPECT_EQ(s(edit->Text()), " 2349") << "the unfilled first position stays a space";
 
     // Backspace just after a literal blanks the digit before it.
     edit->setCursorPosition(5);
@@ -225,6 +225,9 @@ const RoundTripCase roundTripCases[] = {
     {"keeps_literals", "(99) 9999-9999;1;_", "(11) 3456-7890", "(11) 3456-7890"},
     {"custom_blank", ">LL-999;0;*", "AB12", "AB-12*"},
     {"empty", "9.99.999;0;_", "", "_.__.___"},
+    {"product_gaps_inside", "9.99.999;0;_", "1  3", "1.__.3__"},
+    {"product_gap_first", "9.99.999;0;_", " 23456", "_.23.456"},
+    {"leading_blanks", "!999;0;_", "12", "_12"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MaskEditRoundTripTest, ::testing::ValuesIn(roundTripCases),

@@ -57,6 +57,9 @@ TEST(Params, EmptyTextStaysNonNull)
     param.SetText(QString());
     EXPECT_FALSE(param.IsNull());
     EXPECT_EQ(param.boundValue().toString(), QString());
+    EXPECT_FALSE(param.boundValue().toString().isNull()) << "a driver would bind it as NULL";
+    param.Clear();
+    EXPECT_TRUE(param.boundValue().isNull()) << "only a parameter without a value is NULL";
 }
 
 TEST(Params, ParamByNameIgnoresCaseAndRaisesForMissing)

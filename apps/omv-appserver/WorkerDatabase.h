@@ -1,0 +1,54 @@
+#pragma once
+// The database connection of one worker thread, with the statements it has prepared. It lives
+// and is used on that thread only (a Qt SQL connection belongs to the thread that made it).
+//
+// SQLite is opened read-only, so a missing file is an error and never a new empty database; a
+// file removed or replaced under a running server is noticed at the next statement (the
+// connection is reopened on the new file, or the call fails when there is none).
+// Every statement is bounded by the request time limit: PostgreSQL through statement_timeout,
+// SQLite through its busy time-out. After any database error the connection is closed and
+// opened afresh before the next statement, so a restarted database server is found again.
+#include "AppServerConfig.h"
+#include "ServiceError.h"
+#include "SqlStatement.h"
+
+#include <vcl/TConnectionParams.h>
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <optional>
+
+class WorkerDatabase
+{
+public:
+    WorkerDatabase(const TConnectionParams &params, int workerIndex,
+                   std::chrono::milliseconds statementTimeout);
+    ~WorkerDatabase();
+    WorkerDatabase(const WorkerDatabase &) = delete;
+    WorkerDatabase &operator=(const WorkerDatabase &) = delete;
+
+    // The statement prepared on this connection (opened first when needed), or the error.
+    // The query is forward-only; call finish() on it once its rows are read.
+    QSqlQuery *prepared(const SqlStatement &statement, ServiceError *error);
+    // The error a failed query gives the caller; the connection is reopened before next use.
+    ServiceError failed(const QSqlQuery &query);
+    // Whether the database answers now (for /health).
+    std::optional<ServiceError> check();
+
+private:
+    std::optional<ServiceError> ensureOpen();
+    // SQLite: whether the file at the path is still the one the connection has open.
+    bool sameFileAsOpened() const;
+    void close();
+    ServiceError errorFrom(const QSqlError &error, const QString &what) const;
+    QString withoutPassword(QString text) const;
+
+    TConnectionParams params_;
+    QString connectionName_;
+    std::chrono::milliseconds statementTimeout_;
+    QSqlDatabase db_;
+    QHash<QString, QSqlQuery> statements_;
+    bool broken_ = true; // not open yet
+    std::optional<std::pair<quint64, quint64>> openedFile_; // SQLite: device and inode
+};

@@ -1,0 +1,263 @@
+// The two methods of "Omv07230.rdmMovPed" served by a real omv-appserver process over a demo
+// database, on SQLite and on PostgreSQL: fields, types and rows checked against the database,
+// the by-reference argument written back, database errors and time-outs reaching the caller,
+// /health following the database, and SIGTERM ending the server with 0.
+#include "AppServerTestSupport.h"
+
+#include "support/AppServerProcess.h"
+#include "support/ServerRequirement.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace appserver_test;
+
+namespace {
+
+struct FieldDeclaration
+{
+    QString name;
+    QString type;
+    int size;
+};
+
+void expectFields(const QJsonObject &envelope, const QList<FieldDeclaration> &expected)
+{
+    const QJsonArray fields = envelope.value(u"data"_s).toObject().value(u"fields"_s).toArray();
+    ASSERT_EQ(fields.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QJsonObject field = fields.at(i).toObject();
+        EXPECT_EQ(field.value(u"name"_s).toString(), expected[i].name) << "field " << i;
+        EXPECT_EQ(field.value(u"type"_s).toString(), expected[i].type) << expected[i].name.toStdString();
+        EXPECT_EQ(field.value(u"size"_s).toInt(), expected[i].size) << expected[i].name.toStdString();
+    }
+}
+
+const QList<FieldDeclaration> paramFilialFields{{u"CDFILIAL"_s, u"string"_s, 4},
+                                                {u"IDBLPRCOMEST"_s, u"string"_s, 1}};
+const QList<FieldDeclaration> localEntregaFields{
+    {u"IDMARCADO"_s, u"fixedchar"_s, 1},     {u"NRLOCALENTRCLIENTE"_s, u"float"_s, 0},
+    {u"DSLOCALENTRCLIENTE"_s, u"string"_s, 30}, {u"CDCLIENTE"_s, u"string"_s, 21},
+    {u"NRINSJURCLIE"_s, u"string"_s, 20},    {u"NMFANTCLIE"_s, u"string"_s, 100},
+    {u"IDTPIJURCLIE"_s, u"string"_s, 1}};
+
+// The delivery locations of one client as the server should give them, read by the test.
+QList<QStringList> locationsOf(const DemoDatabase &db, const QString &client)
+{
+    QList<QStringList> rows = db.rows(
+        u"SELECT L.NRLOCALENTRCLIENTE, L.DSLOCALENTRCLIENTE, L.CDCLIENTE, C.NRINSJURCLIE, "
+        u"C.NMFANTCLIE, C.IDTPIJURCLIE FROM LOCALENTRCLIENTE L JOIN CLIENTE C "
+        u"ON C.CDCLIENTE = L.CDCLIENTE WHERE L.CDCLIENTE = ? ORDER BY L.NRLOCALENTRCLIENTE"_s,
+        {client});
+    for (QStringList &row : rows)
+        row.prepend(u"N"_s);
+    return rows;
+}
+
+class ServedDemo : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<DemoDatabase>(GetParam());
+        if (db->missingServer())
+            OMV_SKIP_OR_FAIL(db->whyNot());
+        ASSERT_TRUE(db->whyNot().isEmpty()) << db->whyNot().toStdString();
+    }
+
+    // The server over the demo database, with further settings; false (and a failure) when it
+    // does not come up.
+    bool startServer(const QList<std::pair<QString, QVariant>> &extra = {},
+                     AppServerProcess::Wait wait = AppServerProcess::Wait::Healthy)
+    {
+        server = std::make_unique<AppServerProcess>(db->writeSettings(u"appserver.ini"_s, extra),
+                                                    QStringList{u"--workers"_s, u"2"_s});
+        const QString whyNot = server->start(wait);
+        EXPECT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+        if (!whyNot.isEmpty())
+            return false;
+        client = clientFor(server->port());
+        return true;
+    }
+
+    void TearDown() override
+    {
+        if (server && server->running()) {
+            EXPECT_EQ(server->stop(), 0) << server->standardError().toStdString();
+        }
+    }
+
+    std::unique_ptr<DemoDatabase> db;
+    std::unique_ptr<AppServerProcess> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_P(ServedDemo, GetParamFilialGivesTheBranchRowsOfParamFilial)
+{
+    ASSERT_TRUE(startServer());
+    QStringList branches;
+    for (const QStringList &row : db->rows(u"SELECT CDFILIAL FROM FILIAL ORDER BY CDFILIAL"_s))
+        branches.append(row.at(0));
+    branches.append(u"ZZZZ"_s); // no such branch
+    int withoutParameters = 0;
+    for (const QString &branch : branches) {
+        SCOPED_TRACE(branch.toStdString());
+        const Answer answer = callMethod(*client, u"GetParamFilial"_s, {branch});
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_TRUE(answer.envelope.value(u"ok"_s).toBool());
+        expectFields(answer.envelope, paramFilialFields);
+        const QList<QStringList> expected = db->rows(
+            u"SELECT CDFILIAL, IDBLPRCOMEST FROM PARAMFILIAL WHERE CDFILIAL = ?"_s, {branch});
+        EXPECT_EQ(packetRows(answer.envelope), expected);
+        EXPECT_EQ(answer.envelope.value(u"args"_s).toArray(), QJsonArray{branch});
+        withoutParameters += expected.isEmpty() ? 1 : 0;
+    }
+    EXPECT_GE(withoutParameters, 2) << "the demo data has a branch without parameters";
+}
+
+TEST_P(ServedDemo, GetLocalDeEntregaGivesTheLocationsOfTheListedClientsInListOrder)
+{
+    ASSERT_TRUE(startServer());
+    const QList<QStringList> clients =
+        db->rows(u"SELECT CDCLIENTE FROM CLIENTE ORDER BY CDCLIENTE LIMIT 3"_s);
+    ASSERT_EQ(clients.size(), 3);
+    const QString a = clients[0][0], b = clients[1][0], c = clients[2][0];
+    const QString injected = u"x' OR '1'='1"_s;
+    // Out of order, a key twice, an empty piece and a key that only an unsafe statement would
+    // match.
+    const QString list = u","_s + c + u",,"_s + a + u","_s + c + u","_s + injected + u","_s + b + u","_s;
+
+    const Answer answer = callMethod(*client, u"getLocalDeEntrega"_s, {list});
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    expectFields(answer.envelope, localEntregaFields);
+    const QList<QStringList> expected = locationsOf(*db, c) + locationsOf(*db, a) + locationsOf(*db, b);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(packetRows(answer.envelope), expected);
+    for (const QJsonValue &row : answer.envelope[u"data"_s][u"rows"_s].toArray())
+        EXPECT_TRUE(row.toArray().at(1).isDouble()) << "NRLOCALENTRCLIENTE is a number";
+    // The argument comes back in its canonical form: each key once, in the order given.
+    EXPECT_EQ(answer.envelope.value(u"args"_s).toArray(),
+              QJsonArray{QString(u","_s + c + u","_s + a + u","_s + injected + u","_s + b + u","_s)});
+}
+
+TEST_P(ServedDemo, GetLocalDeEntregaTakesTenThousandClientsInOneCall)
+{
+    ASSERT_TRUE(startServer());
+    QStringList keys;
+    for (const QStringList &row : db->rows(u"SELECT CDCLIENTE FROM CLIENTE ORDER BY CDCLIENTE"_s))
+        keys.append(row.at(0));
+    const int known = int(keys.size());
+    while (keys.size() < 10'000)
+        keys.append(u"NX%1"_s.arg(keys.size(), 8, 10, QChar(u'0')));
+    const QString list = u","_s + keys.join(u',') + u","_s;
+
+    const Answer answer = callMethod(*client, u"getLocalDeEntrega"_s, {list});
+    ASSERT_EQ(answer.status, 200) << answer.body.substr(0, 500);
+    const QList<QStringList> all = db->rows(u"SELECT COUNT(*) FROM LOCALENTRCLIENTE"_s);
+    EXPECT_EQ(packetRows(answer.envelope).size(), all.at(0).at(0).toInt()) << known << " known clients";
+    EXPECT_EQ(answer.envelope.value(u"args"_s).toArray(), QJsonArray{list});
+}
+
+TEST_P(ServedDemo, GetLocalDeEntregaOfAnEmptyListHasTheFieldsAndNoRow)
+{
+    ASSERT_TRUE(startServer());
+    for (const QString &list : {u""_s, u",,"_s}) {
+        const Answer answer = callMethod(*client, u"getLocalDeEntrega"_s, {list});
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        expectFields(answer.envelope, localEntregaFields);
+        EXPECT_TRUE(packetRows(answer.envelope).isEmpty());
+        EXPECT_EQ(answer.envelope.value(u"args"_s).toArray(), QJsonArray{u""_s});
+    }
+}
+
+TEST_P(ServedDemo, ADatabaseErrorReachesTheCallerWithTheDriversMessage)
+{
+    // The tables go: every statement of the server now fails in the driver.
+    ASSERT_TRUE(startServer());
+    ASSERT_EQ(db->execute({u"DROP TABLE PARAMFILIAL"_s}), QString());
+    const Answer answer = callMethod(*client, u"GetParamFilial"_s, {u"0001"_s});
+    EXPECT_EQ(answer.status, 500) << answer.body;
+    EXPECT_FALSE(answer.envelope.value(u"ok"_s).toBool(true));
+    const QJsonObject error = answer.envelope.value(u"error"_s).toObject();
+    EXPECT_EQ(error.value(u"code"_s).toString(), u"banco"_s);
+    EXPECT_TRUE(error.value(u"message"_s).toString().contains(u"paramfilial"_s, Qt::CaseInsensitive))
+        << answer.body;
+    if (!db->params().password.isEmpty()) {
+        EXPECT_FALSE(QString::fromStdString(answer.body).contains(db->params().password));
+    }
+    // The other method still works.
+    EXPECT_EQ(callMethod(*client, u"getLocalDeEntrega"_s, {u",000001,"_s}).status, 200);
+}
+
+TEST_P(ServedDemo, HealthAnswersOnlyWhileTheDatabaseDoes)
+{
+    ASSERT_TRUE(startServer());
+    EXPECT_EQ(get(*client, "/health").status, 200);
+    ASSERT_EQ(db->remove(), QString());
+    const Answer health = get(*client, "/health");
+    EXPECT_EQ(health.status, 503) << health.body;
+    EXPECT_EQ(health.envelope[u"error"_s][u"code"_s].toString(), u"banco_indisponivel"_s);
+    const Answer call = callMethod(*client, u"GetParamFilial"_s, {u"0001"_s});
+    EXPECT_GE(call.status, 500) << call.body;
+    EXPECT_FALSE(call.envelope.value(u"ok"_s).toBool(true));
+}
+
+TEST_P(ServedDemo, AQueryPastTheTimeLimitEndsInTempoEsgotadoAndTheServerGoesOn)
+{
+    ASSERT_TRUE(startServer({{u"appserver/requestTimeoutMs"_s, 400}}));
+    const QString connection = u"appserver-test-lock"_s;
+    {
+        QSqlDatabase lock = QSqlDatabase::addDatabase(db->params().driver, connection);
+        lock.setDatabaseName(db->params().databaseName);
+        lock.setHostName(db->params().hostName);
+        lock.setPort(db->params().port);
+        lock.setUserName(db->params().userName);
+        lock.setPassword(db->params().password);
+        ASSERT_TRUE(lock.open());
+        QSqlQuery statement(lock);
+        if (GetParam() == Engine::Sqlite) {
+            ASSERT_TRUE(statement.exec(u"BEGIN EXCLUSIVE"_s));
+        } else {
+            ASSERT_TRUE(statement.exec(u"BEGIN"_s));
+            ASSERT_TRUE(statement.exec(u"LOCK TABLE PARAMFILIAL IN ACCESS EXCLUSIVE MODE"_s));
+        }
+        const Answer blocked = callMethod(*client, u"GetParamFilial"_s, {u"0001"_s});
+        EXPECT_EQ(blocked.status, 504) << blocked.body;
+        EXPECT_EQ(blocked.envelope[u"error"_s][u"code"_s].toString(), u"tempo_esgotado"_s);
+        EXPECT_TRUE(blocked.envelope[u"error"_s][u"message"_s].toString().contains(u"400 ms"_s));
+        statement.exec(u"ROLLBACK"_s);
+        lock.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    const Answer after = callMethod(*client, u"GetParamFilial"_s, {u"0001"_s});
+    EXPECT_EQ(after.status, 200) << after.body;
+}
+
+TEST_P(ServedDemo, SigtermFinishesTheRequestInFlightAndExitsWithZero)
+{
+    ASSERT_TRUE(startServer());
+    RawConnection connection(server->port());
+    const std::string body = R"({"args":["0001"]})";
+    const std::string head = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: t\r\n"
+                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    // A first call shows a connection thread serves this connection; the second is half sent
+    // when the signal comes.
+    ASSERT_TRUE(connection.send(head + body));
+    ASSERT_NE(connection.receive(std::chrono::seconds(10)).find(" 200 "), std::string::npos);
+    ASSERT_TRUE(connection.send(head + body.substr(0, 5)));
+    ASSERT_EQ(::kill(pid_t(server->processId()), SIGTERM), 0);
+    ASSERT_TRUE(connection.send(body.substr(5)));
+    const std::string answer = connection.receive(std::chrono::seconds(10));
+    EXPECT_NE(answer.find("HTTP/1.1 200 "), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"IDBLPRCOMEST\""), std::string::npos) << answer;
+    EXPECT_EQ(server->stop(), 0) << server->standardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServedDemo, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto &info) { return engineName(info.param); });
+
+} // namespace

@@ -1,0 +1,126 @@
+#pragma once
+// A throw-away PostgreSQL server of one test's own (scripts/pg-test-server with its own state file
+// and folder), for tests that stop or restart the server: the run's shared server is never
+// touched. Without the server binaries it is unavailable (the test skips), except under CI (CI
+// set), where that is a failure. The destructor stops and removes it.
+#include "ServerRequirement.h"
+
+#include <vcl/TConnectionParams.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+// In a test body: skips when the server did not start, or fails under CI.
+#define OMV_REQUIRE_OWN_POSTGRES(server)                                                           \
+    do {                                                                                           \
+        if (!(server).error().isEmpty())                                                           \
+            OMV_SKIP_OR_FAIL(QStringLiteral("no PostgreSQL server of its own: ") + (server).error());  \
+    } while (false)
+
+class OwnPostgresServer
+{
+public:
+    OwnPostgresServer()
+    {
+        if (!dir_.isValid()) {
+            error_ = QStringLiteral("no temporary folder");
+            return;
+        }
+        // Run as root, the server runs as the postgres user, who must pass through this folder.
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ExeGroup | QFile::ExeOther);
+        const Result started = script(QStringLiteral("start"));
+        if (started.exitCode != 0) {
+            error_ = QStringLiteral("pg-test-server start failed: ") + started.err;
+            return;
+        }
+        // The script prints "export NAME=value" lines with shell-quoted values.
+        static const QRegularExpression line(QStringLiteral("^export (OMV_PG_[A-Z_]+)=(.*)$"),
+                                             QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(started.out); it.hasNext();) {
+            const auto m = it.next();
+            QString value = m.captured(2);
+            if (value.startsWith(u'\'') && value.endsWith(u'\''))
+                value = value.mid(1, value.size() - 2);
+            settings_.insert(m.captured(1), value);
+        }
+        QFile password(settings_.value(QStringLiteral("OMV_PG_PASSWORD_FILE")));
+        if (!password.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("no password file from pg-test-server");
+            return;
+        }
+        params_.driver = QStringLiteral("QPSQL");
+        params_.hostName = settings_.value(QStringLiteral("OMV_PG_HOST"));
+        params_.port = settings_.value(QStringLiteral("OMV_PG_PORT")).toInt();
+        params_.databaseName = settings_.value(QStringLiteral("OMV_PG_DB"));
+        params_.userName = settings_.value(QStringLiteral("OMV_PG_USER"));
+        params_.password = QString::fromUtf8(password.readAll()).trimmed();
+        running_ = true;
+    }
+    ~OwnPostgresServer() { stop(); }
+    OwnPostgresServer(const OwnPostgresServer &) = delete;
+    OwnPostgresServer &operator=(const OwnPostgresServer &) = delete;
+
+    // Empty when the server runs.
+    QString error() const { return error_; }
+    const TConnectionParams &params() const { return params_; }
+
+    bool restart() { return script(QStringLiteral("restart")).exitCode == 0; }
+    void stop()
+    {
+        if (running_)
+            script(QStringLiteral("stop"));
+        running_ = false;
+    }
+
+private:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Result script(const QString &command) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"OMV_PG_HOST", "OMV_PG_PORT", "OMV_PG_DB", "OMV_PG_USER",
+                                 "OMV_PG_PASSWORD_FILE", "OMV_PG_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("OMV_PG_STATE_FILE"),
+                           dir_.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("TMPDIR"), dir_.path());
+        if (command != QStringLiteral("start"))
+            environment.insert(QStringLiteral("OMV_PG_DIR"),
+                               settings_.value(QStringLiteral("OMV_PG_DIR")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR"))
+                          .absoluteFilePath(QStringLiteral("scripts/pg-test-server")),
+                      {command});
+        Result result;
+        if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            result.err = QStringLiteral("pg-test-server %1 did not finish").arg(command);
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir dir_;
+    QHash<QString, QString> settings_;
+    TConnectionParams params_;
+    QString error_;
+    bool running_ = false;
+};

@@ -1,5 +1,7 @@
 #include "ReportActions.h"
 
+#include "BackgroundRuns.h"
+#include "BackgroundRunsWindow.h"
 #include "ReportDesignerWindow.h"
 #include "ReportPreviewWindow.h"
 #include "ReportPrinting.h"
@@ -16,6 +18,7 @@
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TApplication.h>
+#include <vcl/TClientDataSet.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete
@@ -23,6 +26,8 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QCursor>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -67,6 +72,17 @@ ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen
     screen_.cbbReportNames->addAction(create);
     screen_.cbbReportNames->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(create, &QAction::triggered, this, [this] { guardedCall([this] { newDefinition(); }); });
+    // Background runs, from the same menu.
+    auto *background = new QAction(u"Gerar em segundo plano..."_s, screen_.cbbReportNames);
+    background->setObjectName(u"actSegundoPlano"_s);
+    screen_.cbbReportNames->addAction(background);
+    connect(background, &QAction::triggered, this,
+            [this] { guardedCall([this] { runInBackground(); }); });
+    auto *list = new QAction(u"Execuções em segundo plano..."_s, screen_.cbbReportNames);
+    list->setObjectName(u"actExecucoes"_s);
+    screen_.cbbReportNames->addAction(list);
+    connect(list, &QAction::triggered, this,
+            [this] { guardedCall([this] { showBackgroundRuns(); }); });
 }
 
 ReportActions::~ReportActions() = default;
@@ -141,27 +157,30 @@ std::optional<ReportFileFormat> ReportActions::askFormat()
     return reportFormatFromName(chosen->data().toString());
 }
 
+std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const QString &title)
+{
+    if (saveTarget_)
+        return *std::exchange(saveTarget_, std::nullopt);
+    const auto format = askFormat();
+    if (!format)
+        return std::nullopt;
+    TSaveDialog *dialog = screen_.svdSaveReport;
+    const QString extension = reportFormatExtension(*format);
+    dialog->SetDefaultExt(extension);
+    dialog->SetFilterIndex(int(*format) + 1);
+    dialog->SetFileName(title + u'.' + extension);
+    if (!dialog->Execute())
+        return std::nullopt;
+    return QPair<QString, ReportFileFormat>(dialog->FileName(), *format);
+}
+
 void ReportActions::saveAs()
 {
     const ReportDefinition definition = chosenDefinition();
-    QString file;
-    ReportFileFormat format = ReportFileFormat::Pdf;
-    if (saveTarget_) {
-        std::tie(file, format) = *std::exchange(saveTarget_, std::nullopt);
-    } else {
-        const auto asked = askFormat();
-        if (!asked)
-            return;
-        format = *asked;
-        TSaveDialog *dialog = screen_.svdSaveReport;
-        const QString extension = reportFormatExtension(format);
-        dialog->SetDefaultExt(extension);
-        dialog->SetFilterIndex(int(format) + 1);
-        dialog->SetFileName(definition.title + u'.' + extension);
-        if (!dialog->Execute())
-            return;
-        file = dialog->FileName();
-    }
+    const auto target = askTarget(definition.title);
+    if (!target)
+        return;
+    const auto &[file, format] = *target;
     lastResult_ = runToFile(definition, file, format);
     if (lastResult_.ok && TApplication::hasDisplay()) {
         Application()->ShowMessage(
@@ -304,4 +323,58 @@ ReportDesignerWindow *ReportActions::editReport()
     });
     designer->show();
     return designer;
+}
+
+BackgroundRuns *ReportActions::backgroundRuns()
+{
+    // One queue per history file, owned by the application: its runs go on when the screen that
+    // submitted them is closed, and a screen opened again finds them.
+    const QString history = QDir(store().directory()).filePath(u"history/background-runs.json"_s);
+    const QString name = u"backgroundRuns:"_s + history;
+    auto *runs = QCoreApplication::instance()->findChild<BackgroundRuns *>(
+        name, Qt::FindDirectChildrenOnly);
+    if (!runs) {
+        runs = new BackgroundRuns(history, QCoreApplication::instance());
+        runs->setObjectName(name);
+    }
+    if (runs != attachedRuns_) {
+        // cdsConfigThreads follows the queue of the screen's report code (the reports dir may
+        // have changed since the screen was created).
+        TClientDataSet *configs = screen_.cdsConfigThreads;
+        if (attachedRuns_)
+            disconnect(attachedRuns_, nullptr, configs, nullptr);
+        attachedRuns_ = runs;
+        if (configs->IndexDefs().Find(u"idxCdRelatCfThr"_s))
+            configs->SetIndexName(u"idxCdRelatCfThr"_s);
+        const auto fill = [runs, configs] { guardedCall([&] { configs->SetData(runs->history()); }); };
+        fill();
+        connect(runs, &BackgroundRuns::changed, configs, fill);
+    }
+    return runs;
+}
+
+void ReportActions::attachBackgroundRuns()
+{
+    backgroundRuns();
+}
+
+int ReportActions::runInBackground()
+{
+    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    const auto target = askTarget(definition->title);
+    if (!target)
+        return 0;
+    // The parameter event runs here, on the UI thread; the request keeps a copy of the values.
+    ReportRunRequest request = prepare(*definition, target->first);
+    return backgroundRuns()->submit(std::move(definition), std::move(request), target->second);
+}
+
+BackgroundRunsWindow *ReportActions::showBackgroundRuns()
+{
+    auto *window = screen_.findChild<BackgroundRunsWindow *>();
+    if (!window)
+        window = new BackgroundRunsWindow(*backgroundRuns(), &screen_);
+    window->show();
+    window->raise();
+    return window;
 }

@@ -213,6 +213,7 @@ void TfrmDadosBkgRel::FormCreate(TObject *)
     // Every inherited part is built by the constructor; the derived screen has set the report
     // code by now.
     actions_->listReports();
+    actions_->attachBackgroundRuns();
 }
 
 void TfrmDadosBkgRel::FormActivate(TObject *)

@@ -10,6 +10,7 @@
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
 #include <reports/BackgroundReportRun.h>
+#include <reports/ReportFingerprint.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
@@ -202,6 +203,8 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
     request.database = data->adcGeral->Params();
     request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
     request.filterSummary = screen_.DescribeFilters();
+    if (request.parameters.ok())
+        request.filterSummary += u'\n' + reportOutputStamp(definition.version, request.parameters);
     request.target = target;
     return request;
 }

@@ -417,18 +417,27 @@ bool ReportDesignerDocument::save(QString *error)
         return false;
     }
     QFile current(file_);
+    QByteArray previous;
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly)) {
             if (error)
                 *error = u"Não foi possível ler '%1': %2"_s.arg(file_, current.errorString());
             return false;
         }
-        if (!writeAtomically(previousVersionOf(file_), current.readAll(), error))
+        previous = current.readAll();
+        if (!writeAtomically(previousVersionOf(file_), previous, error))
             return false;
     }
-    if (!writeAtomically(file_, toJson(), error))
+    // The version goes past both the edited one and the one on disk: after an undo it still
+    // names new content.
+    const int onDisk = QJsonDocument::fromJson(previous).object().value(u"version"_s).toInt();
+    QJsonObject saved = root_;
+    saved[u"version"_s] = std::max(onDisk, root_.value(u"version"_s).toInt()) + 1;
+    if (!writeAtomically(file_, QJsonDocument(saved).toJson(QJsonDocument::Indented), error))
         return false;
+    root_ = saved;
     undo_->setClean();
+    emit changed();
     return true;
 }
 

@@ -75,8 +75,9 @@ public:
     QJsonArray parametersFollowing(int index, const QString &sql) const;
     void setQueryParameters(int index, const QJsonArray &parameters);
 
-    // Writes the definition to its file; the file it replaces is kept as previousVersionOf().
-    // Refuses (and leaves the file as it was) when the engine would not load the result.
+    // Writes the definition to its file with its "version" one past the edited one and the one on
+    // disk; the file it replaces is kept as previousVersionOf(). Refuses (and leaves the file as
+    // it was) when the engine would not load the result.
     bool save(QString *error);
     // A copy under a new title, in a new file of the store's directory; the document then edits
     // the copy.

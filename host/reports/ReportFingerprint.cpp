@@ -22,3 +22,9 @@ QString reportParameterFingerprint(const ReportParametersResult &parameters)
     }
     return QString::fromLatin1(hash.result().toHex().left(8));
 }
+
+QString reportOutputStamp(int definitionVersion, const ReportParametersResult &parameters)
+{
+    return u"Definição versão %1 · parâmetros %2"_s.arg(definitionVersion)
+        .arg(reportParameterFingerprint(parameters));
+}

@@ -8,3 +8,8 @@
 #include <QString>
 
 OMV_REPORTS_EXPORT QString reportParameterFingerprint(const ReportParametersResult &parameters);
+
+// The line every output carries beside the filters, so that two outputs can be told apart and a
+// run repeated: "Definição versão N · parâmetros XXXXXXXX".
+OMV_REPORTS_EXPORT QString reportOutputStamp(int definitionVersion,
+                                             const ReportParametersResult &parameters);

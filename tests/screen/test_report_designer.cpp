@@ -2,6 +2,7 @@
 // mouse and the keyboard, undo and redo, the statement checked on a read-only connection with the
 // driver's error at its line, "Testar" through the preview with the parameter event, saving with
 // the previous version kept, "Salvar como", delete and close asking first, and a new definition.
+#include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
 #include <reportbase/ReportBandView.h>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QUndoStack>
@@ -275,4 +277,41 @@ TEST_F(ReportDesignerTest, SaveAsDeleteAndANewDefinition)
     EXPECT_EQ(created->document().title(), u"Relação de filiais"_s);
     EXPECT_EQ(screen->cbbReportNames->Text(), u"Relação de filiais"_s);
     EXPECT_TRUE(loadReportDefinition(created->document().fileName()).ok());
+}
+
+TEST_F(ReportDesignerTest, OutputsCarryTheDefinitionVersionAndTheParameterFingerprint)
+{
+    const auto stampOf = [this](const QString &name, ReportFileFormat format) {
+        const QString file = out.filePath(name);
+        screen->reportActions()->setSaveTarget(file, format);
+        QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+        EXPECT_TRUE(screen->reportActions()->lastResult().ok) << recorder.lastText().toStdString();
+        bool ok = false;
+        const QString text = format == ReportFileFormat::Pdf
+                                 ? reporttest::runReader(u"pdftotext"_s, {file, u"-"_s}, &ok)
+                                 : QString::fromUtf8(readAll(file));
+        static const QRegularExpression stamp(u"Definição\\s+versão\\s+(\\d+)\\s+·\\s+parâmetros\\s+([0-9a-f]{8})"_s);
+        const auto m = stamp.match(text);
+        if (!m.hasMatch())
+            ADD_FAILURE() << name.toStdString() << ": " << text.left(600).toStdString();
+        return m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) : QString();
+    };
+    choose(u"Resumo por vendedor"_s);
+    const QString first = stampOf(u"a.html"_s, ReportFileFormat::Html);
+    ASSERT_TRUE(first.startsWith(u"0/"_s)) << first.toStdString();
+    EXPECT_EQ(stampOf(u"b.pdf"_s, ReportFileFormat::Pdf), first)
+        << "the same values give the same fingerprint, in every format that shows the filters";
+    screen->depAte->SetText(u"30/12/2026"_s);
+    const QString other = stampOf(u"c.html"_s, ReportFileFormat::Html);
+    EXPECT_TRUE(other.startsWith(u"0/"_s));
+    EXPECT_NE(other, first);
+
+    // Saved by the designer, the definition's next outputs name its new version.
+    ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
+    ASSERT_NE(designer, nullptr);
+    designer->document().setColumnProperty(1, u"caption"_s, u"Vendedor (nome)"_s);
+    ASSERT_TRUE(designer->save()) << designer->statusLabel()->text().toStdString();
+    choose(u"Resumo por vendedor"_s);
+    EXPECT_EQ(stampOf(u"d.html"_s, ReportFileFormat::Html),
+              u"1/"_s + other.section(u'/', 1));
 }

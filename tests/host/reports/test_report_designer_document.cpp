@@ -121,13 +121,22 @@ TEST_F(DesignerDocument, SaveKeepsWhatTheDesignerDoesNotShowAndThePreviousVersio
     second[u"caption"_s] = u"Nº do pedido"_s;
     columns[1] = second;
     expected[u"columns"_s] = columns;
-    EXPECT_EQ(reloaded.json(), expected) << "only the edited member differs from the hand-written";
+    expected[u"version"_s] = 1;
+    EXPECT_EQ(reloaded.json(), expected)
+        << "only the edited member and the version differ from the hand-written";
+    EXPECT_EQ(engine.definition.version, 1);
 
-    // A second save keeps the first save as the previous version.
+    // A second save keeps the first save as the previous version; after an undo the version
+    // still goes forward.
     document.setTitle(u"Vendas"_s);
     ASSERT_TRUE(document.save(&error));
+    EXPECT_EQ(loadReportDefinition(file).definition.version, 2);
     EXPECT_EQ(QJsonDocument::fromJson(readAll(ReportDesignerDocument::previousVersionOf(file))),
               QJsonDocument(expected));
+    document.undoStack()->undo();
+    ASSERT_TRUE(document.save(&error));
+    EXPECT_EQ(loadReportDefinition(file).definition.version, 3);
+    EXPECT_EQ(loadReportDefinition(file).definition.title, u"Vendas por cliente"_s);
 }
 
 TEST_F(DesignerDocument, SaveRefusesWhatTheEngineWouldNotLoadAndLeavesTheFile)

@@ -361,6 +361,15 @@ void ReportActions::attachBackgroundRuns()
     backgroundRuns();
 }
 
+bool ReportActions::closeDesigners()
+{
+    for (ReportDesignerWindow *designer : screen_.findChildren<ReportDesignerWindow *>()) {
+        if (!designer->close())
+            return false;
+    }
+    return true;
+}
+
 int ReportActions::runInBackground()
 {
     auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());

@@ -57,6 +57,8 @@ public:
     // Report edit: the designer over the chosen definition; with none chosen, a new one first
     // (newDefinition). Returns the window (deleted when closed), or null when nothing was opened.
     ReportDesignerWindow *editReport();
+    // Closes the open designers (each asks about unsaved changes); false when one stayed open.
+    bool closeDesigners();
 
     // Background runs: the chosen report into a file (format and file asked as for save-as, or
     // the target set with setSaveTarget), with the parameters bound now; returns the run's id (0

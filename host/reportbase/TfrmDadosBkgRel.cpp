@@ -223,7 +223,9 @@ void TfrmDadosBkgRel::FormActivate(TObject *)
 
 void TfrmDadosBkgRel::FormClose(TObject *, TCloseAction &action)
 {
-    action = caFree;
+    // A designer open over one of its reports asks about unsaved changes first; keeping them
+    // keeps the screen open. Background runs go on either way.
+    action = actions_->closeDesigners() ? caFree : caNone;
 }
 
 void TfrmDadosBkgRel::sbtPrintClick(TObject *)

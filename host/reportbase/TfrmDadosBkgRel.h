@@ -48,7 +48,8 @@ public:
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);
     virtual void FormActivate(TObject *sender);
-    // Sets action to caFree: the screen is destroyed once the close has run.
+    // Sets action to caFree: the screen is destroyed once the close has run; caNone when an open
+    // designer's unsaved changes were kept (the user cancelled its question).
     virtual void FormClose(TObject *sender, TCloseAction &action);
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except

@@ -238,8 +238,10 @@ TEST_F(BackgroundRunsTest, TheScreenAnswersInputWhileThreeLongRunsGoOn)
     }
     ticker.stop();
     const qint64 total = clock.elapsed();
-    for (int id : ids)
+    for (int id : ids) {
         EXPECT_EQ(stateOf(id), BackgroundRunState::Done) << runs->run(id)->error.toStdString();
+        EXPECT_EQ(runs->run(id)->rows, 100000);
+    }
     EXPECT_GT(typed, 0);
     std::printf("[figure] three background runs of 100,000 rows (PDF): %lld ms in all; UI thread's "
                 "longest stall %lld ms; %d rounds of typing answered meanwhile\n",

@@ -159,6 +159,14 @@ TEST_F(ReportDesignerTest, ColumnsMoveAndResizeWithTheMouseAndEveryEditUndoes)
     if (qEnvironmentVariableIsSet("OMV_SCREENSHOT_DIR"))
         designer->grab().save(qEnvironmentVariable("OMV_SCREENSHOT_DIR") + u"/designer.png"_s);
 
+    // Closing the screen closes the designer first: Cancel keeps both open.
+    replies = {QMessageBox::Cancel};
+    TCloseAction action = caNone;
+    screen->FormClose(screen, action);
+    EXPECT_EQ(action, caNone);
+    EXPECT_TRUE(designer->isVisible());
+    asked.clear();
+
     // Closing with changes asks; Cancel keeps the window, Discard closes without writing.
     const QByteArray before = readAll(document.fileName());
     QPointer<ReportDesignerWindow> alive(designer);

@@ -96,11 +96,11 @@ double PdfFontMetrics::glyphWidth(quint32 glyph) const
 double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
 {
     double width = 0;
-    for (const char32_t c : text.toUcs4()) {
+    forEachCodePoint(text, [&](char32_t c) {
         if (const auto byte = winAnsi(c))
             width += winAnsiWidth(*byte, bold);
         else
             width += glyphWidth(glyph(c));
-    }
+    });
     return width * size / 1000.0;
 }

@@ -6,8 +6,25 @@
 #include <QByteArray>
 #include <QRawFont>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <optional>
+
+// Calls f with each code point of a text, without a copy (surrogate pairs joined).
+template<class F>
+void forEachCodePoint(QStringView text, F &&f)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
 
 class PdfFontMetrics
 {

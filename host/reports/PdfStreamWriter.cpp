@@ -176,7 +176,7 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
         run.clear();
         runWidth = 0;
     };
-    for (const char32_t c : text.toUcs4()) {
+    forEachCodePoint(text, [&](char32_t c) {
         const auto byte = PdfFontMetrics::winAnsi(c);
         if (byte.has_value() != runIsAnsi) {
             flush();
@@ -192,7 +192,7 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             run += hex4(glyph);
             runWidth += metrics_.glyphWidth(glyph);
         }
-    }
+    });
     flush();
     content_ += "ET\n";
 }

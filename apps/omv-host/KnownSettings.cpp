@@ -21,7 +21,7 @@ const QList<KnownSection> &KnownSettings::sections()
          {u"listen"_s, u"workers"_s, u"tokenFile"_s, u"connections"_s, u"maxBodyBytes"_s,
           u"readTimeoutMs"_s, u"requestTimeoutMs"_s, u"keepAliveSeconds"_s}},
         // Where the report definitions are kept (ReportStore).
-        {u"reports"_s, {u"dir"_s}},
+        {u"reports"_s, {u"dir"_s, u"maxConcurrentRuns"_s}},
         {u"packages"_s, {}},
         {u"menu"_s, {}},
     };

@@ -1,5 +1,8 @@
 #include "ReportActions.h"
 
+#include "BackgroundRuns.h"
+#include "BackgroundRunsWindow.h"
+#include "ReportDesignerWindow.h"
 #include "ReportPreviewWindow.h"
 #include "ReportPrinting.h"
 #include "TfrmDadosBkgRel.h"
@@ -7,6 +10,7 @@
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
 #include <reports/BackgroundReportRun.h>
+#include <reports/ReportFingerprint.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
@@ -15,6 +19,7 @@
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TApplication.h>
+#include <vcl/TClientDataSet.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete
@@ -22,6 +27,8 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QCursor>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -66,6 +73,17 @@ ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen
     screen_.cbbReportNames->addAction(create);
     screen_.cbbReportNames->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(create, &QAction::triggered, this, [this] { guardedCall([this] { newDefinition(); }); });
+    // Background runs, from the same menu.
+    auto *background = new QAction(u"Gerar em segundo plano..."_s, screen_.cbbReportNames);
+    background->setObjectName(u"actSegundoPlano"_s);
+    screen_.cbbReportNames->addAction(background);
+    connect(background, &QAction::triggered, this,
+            [this] { guardedCall([this] { runInBackground(); }); });
+    auto *list = new QAction(u"Execuções em segundo plano..."_s, screen_.cbbReportNames);
+    list->setObjectName(u"actExecucoes"_s);
+    screen_.cbbReportNames->addAction(list);
+    connect(list, &QAction::triggered, this,
+            [this] { guardedCall([this] { showBackgroundRuns(); }); });
 }
 
 ReportActions::~ReportActions() = default;
@@ -140,27 +158,30 @@ std::optional<ReportFileFormat> ReportActions::askFormat()
     return reportFormatFromName(chosen->data().toString());
 }
 
+std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const QString &title)
+{
+    if (saveTarget_)
+        return *std::exchange(saveTarget_, std::nullopt);
+    const auto format = askFormat();
+    if (!format)
+        return std::nullopt;
+    TSaveDialog *dialog = screen_.svdSaveReport;
+    const QString extension = reportFormatExtension(*format);
+    dialog->SetDefaultExt(extension);
+    dialog->SetFilterIndex(int(*format) + 1);
+    dialog->SetFileName(title + u'.' + extension);
+    if (!dialog->Execute())
+        return std::nullopt;
+    return QPair<QString, ReportFileFormat>(dialog->FileName(), *format);
+}
+
 void ReportActions::saveAs()
 {
     const ReportDefinition definition = chosenDefinition();
-    QString file;
-    ReportFileFormat format = ReportFileFormat::Pdf;
-    if (saveTarget_) {
-        std::tie(file, format) = *std::exchange(saveTarget_, std::nullopt);
-    } else {
-        const auto asked = askFormat();
-        if (!asked)
-            return;
-        format = *asked;
-        TSaveDialog *dialog = screen_.svdSaveReport;
-        const QString extension = reportFormatExtension(format);
-        dialog->SetDefaultExt(extension);
-        dialog->SetFilterIndex(int(format) + 1);
-        dialog->SetFileName(definition.title + u'.' + extension);
-        if (!dialog->Execute())
-            return;
-        file = dialog->FileName();
-    }
+    const auto target = askTarget(definition.title);
+    if (!target)
+        return;
+    const auto &[file, format] = *target;
     lastResult_ = runToFile(definition, file, format);
     if (lastResult_.ok && TApplication::hasDisplay()) {
         Application()->ShowMessage(
@@ -182,6 +203,8 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
     request.database = data->adcGeral->Params();
     request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
     request.filterSummary = screen_.DescribeFilters();
+    if (request.parameters.ok())
+        request.filterSummary += u'\n' + reportOutputStamp(definition.version, request.parameters);
     request.target = target;
     return request;
 }
@@ -226,7 +249,11 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
 
 ReportPreviewWindow *ReportActions::preview()
 {
-    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    return preview(std::make_shared<const ReportDefinition>(chosenDefinition()));
+}
+
+ReportPreviewWindow *ReportActions::preview(std::shared_ptr<const ReportDefinition> definition)
+{
     ReportRunRequest request = prepare(*definition, QString());
     auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
     window->onSaveAs = [this] { saveAs(); };
@@ -249,4 +276,117 @@ void ReportActions::print()
         return;
     }
     printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title, &screen_);
+}
+
+QString ReportActions::chosenFile() const
+{
+    const TComboBox *combo = screen_.cbbReportNames;
+    if (combo->currentIndex() >= 0 && combo->currentText() == combo->Text())
+        return combo->currentData().toString();
+    for (const StoredReport &report : store().list()) {
+        if (report.title == combo->Text())
+            return report.file;
+    }
+    return {};
+}
+
+ReportDesignerWindow *ReportActions::editReport()
+{
+    const ReportStore reports = store();
+    if (screen_.cbbReportNames->Text().trimmed().isEmpty()) {
+        newDefinition();
+        if (screen_.cbbReportNames->currentIndex() < 0)
+            return nullptr; // no title given, or the definition could not be written
+    }
+    chosenDefinition(); // a definition that cannot be used says why, and stops here
+    const QString file = chosenFile();
+
+    std::optional<TConnectionParams> database;
+    if (TdtmDBGeral *data = dtmDBGeral())
+        database = data->adcGeral->Params();
+    auto *designer = new ReportDesignerWindow(reports, database, &screen_);
+    QString error;
+    if (!designer->open(file, &error)) {
+        delete designer;
+        showError(error);
+        return nullptr;
+    }
+    designer->onTest = [this](std::shared_ptr<const ReportDefinition> definition) {
+        guardedCall([&] { preview(std::move(definition)); });
+    };
+    connect(designer, &ReportDesignerWindow::saved, this, [this](const QString &title) {
+        listReports();
+        const int index = screen_.cbbReportNames->findText(title);
+        if (index >= 0)
+            screen_.cbbReportNames->setCurrentIndex(index);
+    });
+    connect(designer, &ReportDesignerWindow::removed, this, [this] {
+        screen_.cbbReportNames->setCurrentIndex(-1);
+        listReports();
+    });
+    designer->show();
+    return designer;
+}
+
+BackgroundRuns *ReportActions::backgroundRuns()
+{
+    // One queue per history file, owned by the application: its runs go on when the screen that
+    // submitted them is closed, and a screen opened again finds them.
+    const QString history = QDir(store().directory()).filePath(u"history/background-runs.json"_s);
+    const QString name = u"backgroundRuns:"_s + history;
+    auto *runs = QCoreApplication::instance()->findChild<BackgroundRuns *>(
+        name, Qt::FindDirectChildrenOnly);
+    if (!runs) {
+        runs = new BackgroundRuns(history, QCoreApplication::instance());
+        runs->setObjectName(name);
+    }
+    if (runs != attachedRuns_) {
+        // cdsConfigThreads follows the queue of the screen's report code (the reports dir may
+        // have changed since the screen was created).
+        TClientDataSet *configs = screen_.cdsConfigThreads;
+        if (attachedRuns_)
+            disconnect(attachedRuns_, nullptr, configs, nullptr);
+        attachedRuns_ = runs;
+        if (configs->IndexDefs().Find(u"idxCdRelatCfThr"_s))
+            configs->SetIndexName(u"idxCdRelatCfThr"_s);
+        const auto fill = [runs, configs] { guardedCall([&] { configs->SetData(runs->history()); }); };
+        fill();
+        connect(runs, &BackgroundRuns::changed, configs, fill);
+    }
+    return runs;
+}
+
+void ReportActions::attachBackgroundRuns()
+{
+    backgroundRuns();
+}
+
+bool ReportActions::closeDesigners()
+{
+    for (ReportDesignerWindow *designer : screen_.findChildren<ReportDesignerWindow *>()) {
+        if (!designer->close())
+            return false;
+    }
+    return true;
+}
+
+int ReportActions::runInBackground()
+{
+    auto definition = std::make_shared<const ReportDefinition>(chosenDefinition());
+    const auto target = askTarget(definition->title);
+    if (!target)
+        return 0;
+    // The parameter event runs here, on the UI thread; the request keeps a copy of the values.
+    ReportRunRequest request = prepare(*definition, target->first);
+    return backgroundRuns()->submit(std::move(definition), std::move(request), target->second);
+}
+
+BackgroundRunsWindow *ReportActions::showBackgroundRuns()
+{
+    auto *window = screen_.findChild<BackgroundRunsWindow *>();
+    if (!window)
+        window = new BackgroundRunsWindow(*backgroundRuns(), &screen_);
+    window->show();
+    window->raise();
+    return window;
 }

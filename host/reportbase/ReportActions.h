@@ -13,9 +13,13 @@
 #include <reports/ReportStore.h>
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
+class BackgroundRuns;
+class BackgroundRunsWindow;
+class ReportDesignerWindow;
 class ReportPreviewWindow;
 class TfrmDadosBkgRel;
 
@@ -47,6 +51,24 @@ public:
     // Preview: a window of its own, running the report on a worker thread; returns it (it deletes
     // itself when closed).
     ReportPreviewWindow *preview();
+    // The same for a definition given (the designer's "Testar"): the parameter event runs first.
+    ReportPreviewWindow *preview(std::shared_ptr<const ReportDefinition> definition);
+
+    // Report edit: the designer over the chosen definition; with none chosen, a new one first
+    // (newDefinition). Returns the window (deleted when closed), or null when nothing was opened.
+    ReportDesignerWindow *editReport();
+    // Closes the open designers (each asks about unsaved changes); false when one stayed open.
+    bool closeDesigners();
+
+    // Background runs: the chosen report into a file (format and file asked as for save-as, or
+    // the target set with setSaveTarget), with the parameters bound now; returns the run's id (0
+    // when nothing was submitted). The queue is the application's, one per report code, so runs
+    // outlive the screen.
+    int runInBackground();
+    BackgroundRuns *backgroundRuns();
+    BackgroundRunsWindow *showBackgroundRuns();
+    // Keeps cdsConfigThreads filled with the history of the runs (FormCreate).
+    void attachBackgroundRuns();
     // Print: lays the report out (with progress), then the print dialog, or a PDF file on a
     // machine without printers.
     void print();
@@ -65,8 +87,11 @@ private:
     ReportRunRequest prepare(const ReportDefinition &definition, const QString &target);
     ReportRunResult runWithProgress(ReportRunRequest request, std::unique_ptr<ReportSink> sink);
     std::optional<ReportFileFormat> askFormat();
+    std::optional<QPair<QString, ReportFileFormat>> askTarget(const QString &title);
+    QString chosenFile() const;
 
     TfrmDadosBkgRel &screen_;
     std::optional<QPair<QString, ReportFileFormat>> saveTarget_;
     ReportRunResult lastResult_;
+    QPointer<BackgroundRuns> attachedRuns_;
 };

@@ -60,11 +60,6 @@ TSpeedButton *reportButton(TPanel *bar, const QString &name, int index, const QS
     return button;
 }
 
-void notAvailable(const QString &text)
-{
-    Application()->ShowMessage(TMsgKind::Information, text);
-}
-
 } // namespace
 
 TfrmDadosBkgRel::TfrmDadosBkgRel(QWidget *parent)
@@ -213,6 +208,7 @@ void TfrmDadosBkgRel::FormCreate(TObject *)
     // Every inherited part is built by the constructor; the derived screen has set the report
     // code by now.
     actions_->listReports();
+    actions_->attachBackgroundRuns();
 }
 
 void TfrmDadosBkgRel::FormActivate(TObject *)
@@ -222,7 +218,9 @@ void TfrmDadosBkgRel::FormActivate(TObject *)
 
 void TfrmDadosBkgRel::FormClose(TObject *, TCloseAction &action)
 {
-    action = caFree;
+    // A designer open over one of its reports asks about unsaved changes first; keeping them
+    // keeps the screen open. Background runs go on either way.
+    action = actions_->closeDesigners() ? caFree : caNone;
 }
 
 void TfrmDadosBkgRel::sbtPrintClick(TObject *)
@@ -247,7 +245,7 @@ QString TfrmDadosBkgRel::DescribeFilters() const
 
 void TfrmDadosBkgRel::sbtReportEditClick(TObject *)
 {
-    notAvailable(u"A edição de relatórios ainda não está disponível nesta versão."_s);
+    actions_->editReport();
 }
 
 // sbtSaveOpcClick and sbtLoadOpcClick: TfrmDadosBkgRel_options.cpp

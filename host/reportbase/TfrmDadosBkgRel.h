@@ -66,13 +66,14 @@ public:
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);
     virtual void FormActivate(TObject *sender);
-    // Sets action to caFree: the screen is destroyed once the close has run.
+    // Sets action to caFree: the screen is destroyed once the close has run; caNone when an open
+    // designer's unsaved changes were kept (the user cancelled its question).
     virtual void FormClose(TObject *sender, TCloseAction &action);
 
     // Bound to the report buttons. Overrides call the base LAST (after their own checks), except
     // sbtLoadOpcClick, whose override calls the base FIRST. Print, preview and save-as run the
-    // chosen report (ReportActions). Report edit is not built yet: it says so to the user. The
-    // options load aborts (silently) when nothing was restored (cancelled, no sets, a damaged
+    // chosen report (ReportActions); report edit opens the designer on it (ReportActions::editReport).
+    // The options load aborts (silently) when nothing was restored (cancelled, no sets, a damaged
     // file), so an override does not read a list never restored.
     virtual void sbtPrintClick(TObject *sender);
     virtual void sbtPreviewClick(TObject *sender);

@@ -68,6 +68,7 @@ struct OMV_REPORTS_EXPORT ReportDefinition
 {
     QString title;
     QString description;
+    int version = 0;               // raised by every save of the designer; 0 when never saved so
     ReportPage page;
     QList<ReportQueryDef> queries; // the first one feeds the detail band
     QList<ReportColumn> columns;

@@ -296,6 +296,7 @@ ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &fi
         r.fail(u"relatório: \"title\" não pode ser vazio."_s);
     if (root.contains(u"description"_s))
         def.description = r.statement(root.value(u"description"_s), u"relatório: \"description\""_s);
+    def.version = int(r.number(root, u"version"_s, u"relatório"_s, 0, 0, 1e9));
     def.page = readPage(r, root);
     const QJsonArray queries = r.array(root, u"queries"_s, u"relatório"_s, true);
     if (!r.failed() && queries.isEmpty())

@@ -67,9 +67,8 @@ ReportLoadResult ReportStore::load(const QString &title) const
     return missing;
 }
 
-QString ReportStore::create(const QString &title, QString *error) const
+QString ReportStore::freeFileFor(const QString &title) const
 {
-    // A file name from the title: letters and digits, the rest as '-'.
     QString stem;
     for (const QChar c : title.normalized(QString::NormalizationForm_KD)) {
         if (c.isLetterOrNumber() && c.unicode() < 128)
@@ -79,10 +78,17 @@ QString ReportStore::create(const QString &title, QString *error) const
     }
     if (stem.isEmpty())
         stem = u"relatorio"_s;
-    QDir().mkpath(directory());
-    QString path = QDir(directory()).absoluteFilePath(stem + u".json"_s);
+    const QDir dir(directory());
+    QString path = dir.absoluteFilePath(stem + u".json"_s);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(directory()).absoluteFilePath(u"%1-%2.json"_s.arg(stem).arg(n));
+        path = dir.absoluteFilePath(u"%1-%2.json"_s.arg(stem).arg(n));
+    return path;
+}
+
+QString ReportStore::create(const QString &title, QString *error) const
+{
+    QDir().mkpath(directory());
+    const QString path = freeFileFor(title);
 
     const QJsonObject definition{
         {u"title"_s, title},

@@ -40,6 +40,11 @@ public:
     // title; returns the path, or an empty text with the reason in *error.
     QString create(const QString &title, QString *error) const;
 
+    // A file of the directory, not yet taken, named after the title: its ASCII letters and digits,
+    // the rest as '-' (so a title never names a path outside the directory), with "-2", "-3"...
+    // when the name is taken.
+    QString freeFileFor(const QString &title) const;
+
 private:
     QString reportsDir_;
     QString reportCode_;

@@ -4,6 +4,8 @@
 #include "support/ScreenFixture.h"
 #include "support/TextInsertion.h"
 
+#include <reportbase/ReportActions.h>
+
 #include <components/TDateEditPlus.h>
 #include <vcl/TEdit.h>
 #include <vcl/TMaskEdit.h>
@@ -26,6 +28,11 @@ protected:
         stCliente.clear();
         stVendedor.clear();
         stLocalEntrega.clear();
+        // Report edit with no report chosen asks the new report's title: recorded, then cancelled.
+        screen->reportActions()->askTitle = [this](const QString &, const QString &prompt) {
+            recorder.messages.push_back({TMsgKind::Information, prompt, QString()});
+            return std::optional<QString>();
+        };
     }
 
     // Valid filters throughout: a real branch and a real product range.
@@ -52,7 +59,7 @@ protected:
     }
 
     // The base screen answers a report action that passed the gate once: with an information
-    // (an action not built yet), or, for the actions that run a report, without stored
+    // (an action not built yet, or report edit asking a new report's title), or, for the actions that run a report, without stored
     // definitions, by saying that the chosen report's file is not there.
     bool reachedBase() const
     {

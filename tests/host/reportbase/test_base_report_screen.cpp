@@ -4,6 +4,7 @@
 #include "support/MessageRecorder.h"
 
 #include <components/TMessages.h>
+#include <reportbase/ReportActions.h>
 #include <reportbase/TfrmDadosBkgRel.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/TBevel.h>
@@ -225,7 +226,8 @@ class BaseActionTest : public ScreenFixture<ProbeReportScreen>,
 } // namespace
 
 // Each report button, pressed while a filter has the focus: the filter keeps it, and the base
-// action answers once: that it is not available yet, or (print, preview and save-as, with no
+// action answers once: that it is not available yet, that a new report needs a title (report
+// edit, with none chosen), or (print, preview and save-as, with no
 // definitions stored) that the chosen report's file is not there.
 TEST_P(BaseActionTest, ClickKeepsTheFocusAndAnswersOnce)
 {
@@ -236,6 +238,11 @@ TEST_P(BaseActionTest, ClickKeepsTheFocusAndAnswersOnce)
 
     bool focusedDuringClick = false;
     recorder.clear();
+    // Report edit with no report chosen asks the new report's title: recorded, then cancelled.
+    s.reportActions()->askTitle = [this](const QString &, const QString &prompt) {
+        recorder.messages.push_back({TMsgKind::Information, prompt, QString()});
+        return std::optional<QString>();
+    };
     TSpeedButton *button = s.*c.button;
     auto overridden = button->OnClick;
     button->OnClick = [&](TObject *sender) {
@@ -262,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"saveAs", &TfrmDadosBkgRel::sbtSalvarComo,
                    u"O arquivo contendo a definição do relatório de código"_s, TMsgKind::Error},
         ActionCase{"reportEdit", &TfrmDadosBkgRel::sbtReportEdit,
-                   u"A edição de relatórios ainda não está disponível nesta versão."_s}),
+                   u"Informe o título do relatório:"_s}),
     [](const ::testing::TestParamInfo<ActionCase> &info) { return std::string(info.param.label); });
 
 TEST_F(DerivedScreenTest, BindingsReachTheOverrides)

@@ -1,0 +1,63 @@
+#pragma once
+// The page of a definition as bands (title, page header, column header, group headers, detail,
+// group footers, summary, page footer), drawn to scale, in which the columns are chosen, resized
+// (dragging a column's right edge) and reordered (dragging the column) with the mouse, or with
+// the keyboard: Left/Right choose, Alt+Left/Right move, Alt+Shift+Left/Right narrow and widen,
+// Delete asks to remove. Every change goes through the document as one undoable step.
+#include "reportbase_export.h"
+
+#include <QWidget>
+
+class ReportDesignerDocument;
+
+class OMV_REPORTBASE_EXPORT ReportBandView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportBandView(ReportDesignerDocument &document, QWidget *parent = nullptr);
+
+    static constexpr double PixelsPerMm = 3.0;
+    int selectedColumn() const { return selected_; }
+    void selectColumn(int index);
+    // Where column index is drawn in the detail band (widget coordinates).
+    QRect columnRect(int index) const;
+    // The band rows, top to bottom, by caption; for tests and for the choice of a group.
+    QStringList bandCaptions() const;
+    QRect bandRect(int band) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void columnSelected(int index);
+    void groupSelected(int index);
+    void removeColumnRequested(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Band
+    {
+        QString caption;
+        enum class Kind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter,
+                          Summary, PageFooter } kind;
+        int group = -1;
+    };
+    QList<Band> bands() const;
+    double columnLeftMm(int index) const;
+    int columnAt(int x) const;
+    bool nearRightEdge(int index, int x) const;
+    int xOfMm(double mm) const;
+
+    ReportDesignerDocument &document_;
+    int selected_ = -1;
+    enum class Drag { None, Resize, Move } drag_ = Drag::None;
+    int dragColumn_ = -1;
+    int pressX_ = 0;
+    int dragX_ = 0;
+    int gesture_ = 0;
+};

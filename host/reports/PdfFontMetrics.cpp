@@ -95,12 +95,24 @@ double PdfFontMetrics::glyphWidth(quint32 glyph) const
 
 double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
 {
+    const std::array<double, 256> &widths = bold ? bold_ : regular_;
     double width = 0;
-    forEachCodePoint(text, [&](char32_t c) {
+    const char16_t *units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = units[i];
+        // Printable ASCII and Latin-1 are their own WinAnsi bytes: a table lookup.
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF)) {
+            width += widths[unit];
+            continue;
+        }
+        char32_t c = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(unit, units[++i]);
         if (const auto byte = winAnsi(c))
-            width += winAnsiWidth(*byte, bold);
+            width += widths[*byte];
         else
             width += glyphWidth(glyph(c));
-    });
+    }
     return width * size / 1000.0;
 }

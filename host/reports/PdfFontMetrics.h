@@ -3,6 +3,8 @@
 // Helvetica faces with WinAnsi encoding whenever WinAnsi holds the character (no font file in
 // the PDF); any other character is drawn with DejaVu Sans, embedded. Helvetica's widths come from
 // Liberation Sans, which has the same metrics.
+#include "reports_export.h"
+
 #include <QByteArray>
 #include <QRawFont>
 #include <QString>
@@ -26,7 +28,7 @@ void forEachCodePoint(QStringView text, F &&f)
     }
 }
 
-class PdfFontMetrics
+class OMV_REPORTS_EXPORT PdfFontMetrics
 {
 public:
     // False with the reason when a font file is missing.

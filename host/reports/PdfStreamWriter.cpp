@@ -24,7 +24,8 @@ enum FixedObject {
 // per cent of size.
 constexpr int compressionLevel = 1;
 
-void number(QByteArray &out, double value)
+template<class Out>
+void number(Out &out, double value)
 {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
@@ -37,7 +38,7 @@ void number(QByteArray &out, double value)
     if (p == buffer || (p == buffer + 1 && buffer[0] == '-'))
         out += '0';
     else
-        out.append(buffer, p - buffer);
+        out.append(buffer, decltype(out.size())(p - buffer));
     (void)ec;
 }
 
@@ -48,19 +49,21 @@ QByteArray deflate(const QByteArray &data)
 }
 
 // A PDF string literal; the bytes between escapes go in as one span.
-void appendLiteral(QByteArray &out, std::string_view bytes)
+template<class Out>
+void appendLiteral(Out &out, std::string_view bytes)
 {
+    using Size = decltype(out.size());
     out += '(';
     size_t start = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '(' || c == ')' || c == '\\') {
-            out.append(bytes.data() + start, qsizetype(i - start));
+            out.append(bytes.data() + start, Size(i - start));
             out += '\\';
             start = i;
         }
     }
-    out.append(bytes.data() + start, qsizetype(bytes.size() - start));
+    out.append(bytes.data() + start, Size(bytes.size() - start));
     out += ')';
 }
 
@@ -158,9 +161,9 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
     const bool bold = font == Font::Bold;
     const double y = pageSize_.height() - baseline;
     content_ += "BT\n";
-    // Runs of WinAnsi text in Helvetica, the rest in the embedded font. A cell's run fits in the
-    // string's own room: no allocation per cell.
-    std::string run;
+    // Runs of WinAnsi text in Helvetica, the rest in the embedded font.
+    std::string &run = run_;
+    run.clear();
     bool runIsAnsi = true;
     double runX = x;
     double runWidth = 0;
@@ -177,7 +180,7 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             appendLiteral(content_, run);
         } else {
             content_ += '<';
-            content_.append(run.data(), qsizetype(run.size()));
+            content_ += run;
             content_ += '>';
         }
         content_ += " Tj\n";
@@ -185,24 +188,41 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
         run.clear();
         runWidth = 0;
     };
-    forEachCodePoint(text, [&](char32_t c) {
-        const auto byte = PdfFontMetrics::winAnsi(c);
-        if (byte.has_value() != runIsAnsi) {
+    const auto ansiByte = [&](unsigned char byte) {
+        if (!runIsAnsi) {
             flush();
-            runIsAnsi = byte.has_value();
+            runIsAnsi = true;
         }
-        if (byte) {
-            run.push_back(char(*byte));
-            runWidth += metrics_.winAnsiWidth(*byte, bold);
-        } else {
-            const quint32 glyph = metrics_.glyph(c);
-            unicodeUsed_ = true;
-            unicodeGlyphs_.insert(glyph, c);
-            const QByteArray hex = hex4(glyph);
-            run.append(hex.constData(), size_t(hex.size()));
-            runWidth += metrics_.glyphWidth(glyph);
+        run.push_back(char(byte));
+        runWidth += metrics_.winAnsiWidth(byte, bold);
+    };
+    const char16_t *units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = units[i];
+        // Printable ASCII and Latin-1 are their own WinAnsi bytes: no lookup.
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF)) {
+            ansiByte(static_cast<unsigned char>(unit));
+            continue;
         }
-    });
+        char32_t c = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(unit, units[++i]);
+        if (const auto byte = PdfFontMetrics::winAnsi(c)) {
+            ansiByte(*byte);
+            continue;
+        }
+        if (runIsAnsi) {
+            flush();
+            runIsAnsi = false;
+        }
+        const quint32 glyph = metrics_.glyph(c);
+        unicodeUsed_ = true;
+        unicodeGlyphs_.insert(glyph, c);
+        const QByteArray hex = hex4(glyph);
+        run.append(hex.constData(), size_t(hex.size()));
+        runWidth += metrics_.glyphWidth(glyph);
+    }
     flush();
     content_ += "ET\n";
 }
@@ -251,7 +271,7 @@ void PdfStreamWriter::fillRect(double x, double y, double width, double height, 
 void PdfStreamWriter::endPage()
 {
     const int contents = newObject();
-    writeStream(contents, content_);
+    writeStream(contents, QByteArray::fromRawData(content_.data(), qsizetype(content_.size())));
     const int page = newObject();
     beginObject(page);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <string>
 #include <vector>
 
 class OMV_REPORTS_EXPORT PdfStreamWriter : public ReportCanvas
@@ -45,7 +46,8 @@ private:
     QSizeF pageSize_;
     std::vector<qint64> offsets_; // by object id; 0 = not written yet
     std::vector<int> pages_;
-    QByteArray content_;
+    std::string content_; // the page's content stream; std::string appends inline
+    std::string run_;     // drawText's current run, kept so a cell costs no allocation
     QByteArray currentFont_;
     double currentSize_ = 0;
     double pageCountSize_ = 0;

@@ -6,6 +6,7 @@
 #include "HostMainForm.h"
 #include "HostPackages.h"
 #include "HostSettings.h"
+#include "SettleEvents.h"
 #include "KnownSettings.h"
 
 #include <components/Environment.h>
@@ -17,12 +18,10 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QThread>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -35,17 +34,6 @@ const QStringList batchOnly{u"--report"_s, u"--save-as"_s, u"--set"_s,
 void err(const QString &text)
 {
     std::fprintf(stderr, "omv-host: %s\n", text.toUtf8().constData());
-}
-
-template <class Done> void settle(Done done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QCoreApplication::processEvents();
-    while (!done() && !deadline.hasExpired()) {
-        QThread::msleep(5);
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -117,11 +105,11 @@ int BatchRun::run(const QStringList &arguments)
         Application()->SetMainForm(&main);
         main.show();
         QApplication::setActiveWindow(&main);
-        settle([&] { return main.isActiveWindow(); });
+        settleEvents([&] { return main.isActiveWindow(); });
         exitCode = [&]() -> int {
             if (!packages.open(o.open))
                 return Failed;
-            settle([&] {
+            settleEvents([&] {
                 QMdiSubWindow *active = main.mdiArea()->activeSubWindow();
                 return active && active->isVisible();
             });

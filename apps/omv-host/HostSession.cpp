@@ -4,6 +4,7 @@
 #include "HostMainForm.h"
 #include "HostPackages.h"
 #include "HostSettings.h"
+#include "SettleEvents.h"
 #include "KnownSettings.h"
 #include "OutputTargets.h"
 #include "QuitSignals.h"
@@ -16,28 +17,12 @@
 #include <vcl/TForm.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs the event loop until done() holds or the time is up; then once more, so that what the
-// last events started (activation, focus) has run too.
-template <class Done> bool settle(Done done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QCoreApplication::processEvents();
-    while (!done() && !deadline.hasExpired()) {
-        QThread::msleep(5);
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-    return done();
-}
 
 void showError(const QString &text)
 {
@@ -132,7 +117,7 @@ int HostSession::run()
         main.show();
         main.activateWindow();
         QApplication::setActiveWindow(&main);
-        settle([&] { return main.isActiveWindow(); });
+        settleEvents([&] { return main.isActiveWindow(); });
 
         if (!options_.openCode.isEmpty()) {
             // Interactively the host goes on after a failed opening; a scripted run says so.
@@ -167,7 +152,7 @@ bool HostSession::openAtStart(HostMainForm &main, HostPackages &packages)
         return false;
     // The screen is shown once it is the active child and its activation has run. A package
     // that opened nothing has nothing to wait for.
-    settle([&] {
+    settleEvents([&] {
         if (main.mdiArea()->subWindowList().isEmpty())
             return true;
         QMdiSubWindow *active = main.mdiArea()->activeSubWindow();

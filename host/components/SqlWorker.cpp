@@ -1,5 +1,7 @@
 #include "SqlWorker.h"
 
+#include <vcl/SqlConnectionSetup.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -23,12 +25,7 @@ struct SqlWorker::Private
             return QSqlDatabase::database(name, false);
         opened = true;
         QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, name);
-        db.setDatabaseName(params.databaseName);
-        db.setHostName(params.hostName);
-        if (params.port > 0)
-            db.setPort(params.port);
-        db.setUserName(params.userName);
-        db.setPassword(params.password);
+        applyConnectionParams(db, params);
         db.setConnectOptions(params.connectOptions);
         if (db.open()) {
             if (params.driver == u"QSQLITE"_s) {

@@ -9,6 +9,7 @@
 #include <reports/ReportRunner.h>
 #include <reports/ReportSink.h>
 #include <reports/TReportDesignerDialog.h>
+#include <vcl/SqlConnectionSetup.h>
 #include <vcl/TParams.h>
 
 #include <QSqlDatabase>
@@ -178,12 +179,7 @@ inline QList<QStringList> select(const TConnectionParams &db, const QString &sql
     QList<QStringList> rows;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(db.driver, name);
-        c.setDatabaseName(db.databaseName);
-        c.setHostName(db.hostName);
-        if (db.port > 0)
-            c.setPort(db.port);
-        c.setUserName(db.userName);
-        c.setPassword(db.password);
+        applyConnectionParams(c, db);
         EXPECT_TRUE(c.open());
         QSqlQuery q(c);
         q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

@@ -74,8 +74,17 @@ QByteArray hex4(quint32 value)
 
 } // namespace
 
+namespace {
+// Pages waiting for the page thread: a handful keeps both threads busy.
+constexpr std::size_t queuedPages = 4;
+} // namespace
+
 PdfStreamWriter::PdfStreamWriter() = default;
-PdfStreamWriter::~PdfStreamWriter() = default;
+
+PdfStreamWriter::~PdfStreamWriter()
+{
+    finishPages();
+}
 
 bool PdfStreamWriter::open(const QString &path, QSizeF pageSize, QString *error)
 {
@@ -88,6 +97,7 @@ bool PdfStreamWriter::open(const QString &path, QSizeF pageSize, QString *error)
     }
     pageSize_ = pageSize;
     offsets_.assign(FirstFree, 0);
+    objects_ = FirstFree;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     beginObject(Catalog);
     write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
@@ -97,17 +107,23 @@ bool PdfStreamWriter::open(const QString &path, QSizeF pageSize, QString *error)
     beginObject(HelveticaBold);
     write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding "
           ">>\nendobj\n");
+    finished_ = std::make_unique<BoundedQueue<FinishedPage>>(queuedPages);
+    pageWriter_ = std::thread([this] {
+        while (std::optional<FinishedPage> page = finished_->pop())
+            writePage(*page);
+    });
     return true;
 }
 
 int PdfStreamWriter::newObject()
 {
-    offsets_.push_back(0);
-    return int(offsets_.size()) - 1;
+    return objects_++;
 }
 
 void PdfStreamWriter::beginObject(int id)
 {
+    if (size_t(id) >= offsets_.size())
+        offsets_.resize(size_t(id) + 1, 0);
     offsets_[size_t(id)] = offset_;
     write(QByteArray::number(id) + " 0 obj\n");
 }
@@ -270,18 +286,38 @@ void PdfStreamWriter::fillRect(double x, double y, double width, double height, 
 
 void PdfStreamWriter::endPage()
 {
-    const int contents = newObject();
-    writeStream(contents, QByteArray::fromRawData(content_.data(), qsizetype(content_.size())));
-    const int page = newObject();
-    beginObject(page);
+    FinishedPage page;
+    page.contents = newObject();
+    page.page = newObject();
+    pages_.push_back(page.page);
+    const size_t used = content_.size();
+    page.content = std::move(content_);
+    content_ = std::string();
+    content_.reserve(used);
+    if (!finished_ || !finished_->push(std::move(page)))
+        pageLost_ = true;
+}
+
+void PdfStreamWriter::writePage(const FinishedPage &page)
+{
+    writeStream(page.contents,
+                QByteArray::fromRawData(page.content.data(), qsizetype(page.content.size())));
+    beginObject(page.page);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     number(dict, pageSize_.width());
     dict += ' ';
     number(dict, pageSize_.height());
-    dict += "] /Resources 5 0 R /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n";
+    dict += "] /Resources 5 0 R /Contents " + QByteArray::number(page.contents) + " 0 R >>\nendobj\n";
     write(dict);
-    pages_.push_back(page);
-    content_.clear();
+}
+
+void PdfStreamWriter::finishPages()
+{
+    if (finished_)
+        finished_->close();
+    if (pageWriter_.joinable())
+        pageWriter_.join();
+    finished_.reset();
 }
 
 void PdfStreamWriter::writeUnicodeFont()
@@ -347,6 +383,7 @@ void PdfStreamWriter::writeUnicodeFont()
 
 bool PdfStreamWriter::close(QString *error)
 {
+    finishPages();
     // The page count, known now.
     QByteArray count = "BT /";
     count += pageCountBold_ ? "F2 " : "F1 ";
@@ -377,6 +414,7 @@ bool PdfStreamWriter::close(QString *error)
         write("null\nendobj\n");
     }
 
+    offsets_.resize(size_t(objects_), 0);
     const qint64 xref = offset_;
     QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(offsets_.size())) +
                        "\n0000000000 65535 f \n";
@@ -386,7 +424,7 @@ bool PdfStreamWriter::close(QString *error)
     write("trailer\n<< /Size " + QByteArray::number(qsizetype(offsets_.size())) +
           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
     file_.close();
-    if (failed_ || file_.error() != QFileDevice::NoError) {
+    if (failed_ || pageLost_ || file_.error() != QFileDevice::NoError) {
         *error = u"Não foi possível gravar '%1': %2"_s.arg(file_.fileName(), file_.errorString());
         return false;
     }

@@ -1,16 +1,20 @@
 #pragma once
 // A PDF writer that streams: each page is compressed and written to the file when it is finished,
-// so memory stays flat whatever the page count. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
+// so memory stays flat whatever the page count. Finished pages are compressed and written on a
+// thread of their own, in order, while the next ones are laid out; at most a few wait. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
 // for characters WinAnsi lacks, DejaVu Sans embedded with a ToUnicode map (copy and search find
 // every character). The total page count is a form XObject that every page draws and that is
 // written last, with the number known by then.
+#include "BoundedQueue.h"
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"
 #include "reports_export.h"
 
 #include <QFile>
 #include <QMap>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class OMV_REPORTS_EXPORT PdfStreamWriter : public ReportCanvas
@@ -32,6 +36,18 @@ public:
     int pageCount() const { return int(pages_.size()); }
 
 private:
+    // A finished page on its way to the file: its content stream and the two objects it takes.
+    struct FinishedPage
+    {
+        int contents = 0;
+        int page = 0;
+        std::string content;
+    };
+
+    void writePage(const FinishedPage &page);
+    // Waits until every finished page is in the file and the page thread has ended.
+    void finishPages();
+
     int newObject();
     void beginObject(int id);
     void write(const QByteArray &bytes);
@@ -41,10 +57,16 @@ private:
 
     PdfFontMetrics metrics_;
     QFile file_;
+    // The file, its offset, the failure flag and the offsets belong to the page thread while it
+    // runs and to the caller's thread before and after.
     qint64 offset_ = 0;
     bool failed_ = false;
     QSizeF pageSize_;
     std::vector<qint64> offsets_; // by object id; 0 = not written yet
+    int objects_ = 0;             // object ids handed out so far (ids 1..objects_-1)
+    std::unique_ptr<BoundedQueue<FinishedPage>> finished_;
+    std::thread pageWriter_;
+    bool pageLost_ = false; // a page finished after the page thread had ended
     std::vector<int> pages_;
     std::string content_; // the page's content stream; std::string appends inline
     std::string run_;     // drawText's current run, kept so a cell costs no allocation

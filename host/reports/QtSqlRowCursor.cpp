@@ -32,6 +32,11 @@ int QtSqlRowCursor::fieldIndex(const QString &name) const
     return record_.indexOf(name);
 }
 
+int QtSqlRowCursor::fieldCount() const
+{
+    return record_.count();
+}
+
 bool QtSqlRowCursor::next()
 {
     return query_.next();

@@ -22,6 +22,8 @@ public:
     virtual bool exec(const BoundQuery &query, QString *error) = 0;
     // The result's field of that name, or -1.
     virtual int fieldIndex(const QString &name) const = 0;
+    // The number of fields of the result.
+    virtual int fieldCount() const = 0;
     // The next row; false at the end or on a read error (readError says which).
     virtual bool next() = 0;
     virtual QVariant value(int field) const = 0;

@@ -89,6 +89,11 @@ int SqliteRowCursor::fieldIndex(const QString &name) const
     return -1;
 }
 
+int SqliteRowCursor::fieldCount() const
+{
+    return int(names_.size());
+}
+
 bool SqliteRowCursor::step()
 {
     if (done_ || !statement_)

@@ -21,6 +21,7 @@ public:
 
     bool exec(const BoundQuery &query, QString *error) override;
     int fieldIndex(const QString &name) const override;
+    int fieldCount() const override;
     bool next() override;
     QVariant value(int field) const override;
     QString readError() const override;

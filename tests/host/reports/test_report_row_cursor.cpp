@@ -1,6 +1,8 @@
 // The report cursor over SQLite's own interface against Qt's SQLite driver on the same file:
 // every kind of bound value reaches the statement as that driver binds it, columns come back
-// with its types, and the handle refuses to write.
+// with its types, and the handle refuses to write. Rows are read a batch ahead on a thread of
+// their own: long results come whole and in order, and a report that stops early frees the
+// connection.
 #include <reports/ReportConnection.h>
 #include <reports/ReportRowCursor.h>
 
@@ -192,4 +194,33 @@ TEST(SqliteCursor, RefusesWritesSeveralStatementsAndUnboundPlaceholders)
               (QList<QVariantList>{{qlonglong(2), u"Ação \"x\""_s}}));
     EXPECT_EQ(file.qtRows(u"SELECT COUNT(*) FROM sqlite_master"_s, {}),
               (QList<QVariantList>{{qlonglong(1)}}));
+}
+
+TEST(SqliteCursor, LongResultsComeWholeInOrderAndAnEarlyStopFreesTheConnection)
+{
+    SqliteFile file;
+    ReportConnection connection(file.params());
+    QString error;
+    ASSERT_TRUE(connection.open(&error)) << error.toStdString();
+    // Many batches of the reading thread, and a last one that is not full.
+    const QString sql = u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5003) "
+                        u"SELECT I, 'linha ' || I AS Texto, I * 0.5 AS Metade FROM N"_s;
+    {
+        const std::unique_ptr<ReportRowCursor> cursor = openReportCursor(connection);
+        ASSERT_TRUE(cursor->exec({sql, {}}, &error)) << error.toStdString();
+        EXPECT_EQ(cursor->fieldCount(), 3);
+        expectSameRows(cursorRows(*cursor, 3), file.qtRows(sql, {}));
+        EXPECT_FALSE(cursor->next());
+    }
+    for (const int read : {0, 1, 700}) {
+        const std::unique_ptr<ReportRowCursor> cursor = openReportCursor(connection);
+        ASSERT_TRUE(cursor->exec({sql, {}}, &error)) << error.toStdString();
+        for (int r = 0; r < read; ++r) {
+            ASSERT_TRUE(cursor->next());
+            EXPECT_EQ(cursor->value(0).toLongLong(), r + 1);
+        }
+    } // dropped with rows unread: the reading thread must stop and give the handle back
+    const std::unique_ptr<ReportRowCursor> after = openReportCursor(connection);
+    ASSERT_TRUE(after->exec({u"SELECT COUNT(*) FROM T"_s, {}}, &error)) << error.toStdString();
+    EXPECT_EQ(cursorRows(*after, 1), (QList<QVariantList>{{qlonglong(2)}}));
 }

@@ -2,7 +2,8 @@
 // A PDF writer that streams: each page is compressed and written to the file when it is finished,
 // so memory stays flat whatever the page count. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
 // for characters WinAnsi lacks, DejaVu Sans embedded with a ToUnicode map (copy and search find
-// every character). The total page count is a form XObject that every page draws and that is
+// every character; bold there is the regular glyphs filled and stroked, as only one weight is
+// embedded). The total page count is a form XObject that every page draws and that is
 // written last, with the number known by then.
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"

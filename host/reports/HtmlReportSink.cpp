@@ -41,7 +41,8 @@ bool HtmlReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
     detailClasses_.clear();
     for (const ReportColumn &column : definition_->columns) {
         detailClasses_.append(cellClass(column.align, column.bold()));
-        put(u"<th"_s + cellClass(column.align) + u'>' + column.caption.toHtmlEscaped() + u"</th>"_s);
+        put(u"<th"_s + cellClass(column.align) + u'>' + column.caption.toHtmlEscaped() +
+            u"</th>"_s);
     }
     put(u"</tr></thead>\n<tbody>\n"_s);
     return true;

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       u"columns[1] (\"B\"): \"fontWeight\" deve ser \"normal\" ou \"bold\", não \"heavy\""},
         BadDefinition{"FontWeightNotAText",
                       R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "fontWeight": 700}]})",
-                      ReportError::Code::InvalidDefinition, u"columns[0]: \"fontWeight\" deve ser um texto"},
+                      ReportError::Code::InvalidDefinition,
+                      u"columns[0]: \"fontWeight\" deve ser um texto"},
         BadDefinition{"TotalOfTextColumn", R"({"title": "x", "totals": ["A"], )" + minimalTail +
                                                "}",
                       ReportError::Code::InvalidDefinition, u"formato numérico"},

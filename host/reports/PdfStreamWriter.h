@@ -3,8 +3,8 @@
 // so memory stays flat whatever the page count. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
 // for characters WinAnsi lacks, DejaVu Sans embedded with a ToUnicode map (copy and search find
 // every character; bold there is the regular glyphs filled and stroked, as only one weight is
-// embedded). The total page count is a form XObject that every page draws and that is
-// written last, with the number known by then.
+// embedded). The total page count is a form XObject that every page draws and that is written
+// last, with the number known by then.
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"
 #include "reports_export.h"

@@ -209,7 +209,14 @@ void ReportBandView::paintEvent(QPaintEvent *)
             const Qt::Alignment h = align == u"right"_s    ? Qt::AlignRight
                                     : align == u"center"_s ? Qt::AlignHCenter
                                                            : Qt::AlignLeft;
+            // A bold column shows its caption and its sample in bold.
+            QFont cellFont = font();
+            cellFont.setBold(column.value(u"fontWeight"_s).toString() == u"bold"_s &&
+                             (band.kind == Band::Kind::ColumnHeader ||
+                              band.kind == Band::Kind::Detail));
+            p.setFont(cellFont);
             p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | h, text);
+            p.setFont(font());
             p.setPen(QColor(0x80, 0x80, 0x80));
             p.drawRect(cell.adjusted(1, 0, -1, -1));
         }

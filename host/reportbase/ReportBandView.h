@@ -3,7 +3,8 @@
 // group footers, summary, page footer), drawn to scale, in which the columns are chosen, resized
 // (dragging a column's right edge) and reordered (dragging the column) with the mouse, or with
 // the keyboard: Left/Right choose, Alt+Left/Right move, Alt+Shift+Left/Right narrow and widen,
-// Delete asks to remove. Every change goes through the document as one undoable step.
+// Delete asks to remove. Every change goes through the document as one undoable step. A bold
+// column's caption and sample are drawn in bold.
 #include "reportbase_export.h"
 
 #include <QWidget>

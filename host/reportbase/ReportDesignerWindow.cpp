@@ -220,6 +220,8 @@ QWidget *ReportDesignerWindow::buildProperties()
     decimals_ = new QSpinBox(column);
     decimals_->setObjectName(u"spnDecimais"_s);
     decimals_->setRange(0, 6);
+    bold_ = new QCheckBox(u"&Negrito"_s, column);
+    bold_->setObjectName(u"chkNegrito"_s);
     summed_ = new QCheckBox(u"Somar no sumário"_s, column);
     summed_->setObjectName(u"chkTotal"_s);
     form->addRow(u"&Cabeçalho"_s, caption_);
@@ -233,6 +235,7 @@ QWidget *ReportDesignerWindow::buildProperties()
     auto *formatLabel = new QLabel(u"&Formato"_s, column);
     formatLabel->setBuddy(format_);
     form->addRow(formatLabel, formatRow);
+    form->addRow(QString(), bold_);
     form->addRow(QString(), summed_);
     layout->addWidget(column);
 
@@ -257,6 +260,10 @@ QWidget *ReportDesignerWindow::buildProperties()
     connect(decimals_, &QSpinBox::valueChanged, this, [this](int decimals) {
         if (!refreshing_ && format_->currentData().toString() == u"number"_s)
             setFormat(u"number"_s, decimals);
+    });
+    // Normal is the default weight: clearing the box takes the member out again.
+    connect(bold_, &QCheckBox::clicked, this, [=, this](bool on) {
+        columnEdit(u"fontWeight"_s, on ? QJsonValue(u"bold"_s) : QJsonValue(QJsonValue::Undefined));
     });
     connect(summed_, &QCheckBox::clicked, this, [this](bool on) {
         const QString field = document_->column(bandView_->selectedColumn())[u"field"_s].toString();
@@ -410,7 +417,7 @@ void ReportDesignerWindow::showColumn(int index)
     for (QWidget *w : {static_cast<QWidget *>(caption_), static_cast<QWidget *>(field_),
                        static_cast<QWidget *>(width_), static_cast<QWidget *>(align_),
                        static_cast<QWidget *>(format_), static_cast<QWidget *>(decimals_),
-                       static_cast<QWidget *>(summed_)})
+                       static_cast<QWidget *>(bold_), static_cast<QWidget *>(summed_)})
         w->setEnabled(index >= 0);
     caption_->setText(column[u"caption"_s].toString(column[u"field"_s].toString()));
     field_->setText(column[u"field"_s].toString());
@@ -422,6 +429,7 @@ void ReportDesignerWindow::showColumn(int index)
     decimals_->setEnabled(index >= 0 && kind == u"number"_s);
     const QString align = column[u"align"_s].toString(kind == u"text"_s ? u"left"_s : u"right"_s);
     align_->setCurrentIndex(qMax(0, align_->findData(align)));
+    bold_->setChecked(column[u"fontWeight"_s].toString() == u"bold"_s);
     summed_->setChecked(document_->totals().contains(column[u"field"_s].toString()));
     summed_->setEnabled(index >= 0 && (kind == u"integer"_s || kind == u"number"_s));
 }

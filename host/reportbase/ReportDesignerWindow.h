@@ -1,8 +1,9 @@
 #pragma once
 // The report designer: a window over one definition (ReportDesignerDocument) with the band view
-// of its page, a property editor for the chosen column, the report and its groups, and the query
-// editor (SQL highlighting, the parameters of the statement with their types, a check that
-// prepares the statement on a read-only connection and shows the driver's error at its line).
+// of its page, a property editor for the chosen column (caption, field, width, alignment, format,
+// bold, summed), the report and its groups, and the query editor (SQL highlighting, the
+// parameters of the statement with their types, a check that prepares the statement on a
+// read-only connection and shows the driver's error at its line).
 // Undo and redo (Ctrl+Z, Ctrl+Y) cover every edit; "Salvar" (Ctrl+S) checks the statements and
 // writes atomically, keeping the previous version; "Salvar como" copies under a new title;
 // "Excluir" asks first; closing with unsaved changes asks. "Testar" hands the edited definition
@@ -96,6 +97,7 @@ private:
     QComboBox *align_ = nullptr;
     QComboBox *format_ = nullptr;
     QSpinBox *decimals_ = nullptr;
+    QCheckBox *bold_ = nullptr;
     QCheckBox *summed_ = nullptr;
     QListWidget *groups_ = nullptr;
     QLineEdit *groupField_ = nullptr;

@@ -5,14 +5,19 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString alignClass(ReportAlign align)
+// The class attribute of a cell: its alignment ("r", "c") and, for the detail cells of a bold
+// column, "b".
+QString cellClass(ReportAlign align, bool bold = false)
 {
+    QString classes;
     switch (align) {
-    case ReportAlign::Right: return u" class=\"r\""_s;
-    case ReportAlign::Center: return u" class=\"c\""_s;
+    case ReportAlign::Right: classes = u"r"_s; break;
+    case ReportAlign::Center: classes = u"c"_s; break;
     case ReportAlign::Left: break;
     }
-    return {};
+    if (bold)
+        classes += classes.isEmpty() ? u"b"_s : u" b"_s;
+    return classes.isEmpty() ? QString() : u" class=\""_s + classes + u'"';
 }
 } // namespace
 
@@ -26,14 +31,19 @@ bool HtmlReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
         title +
         u"</title>\n<style>\nbody{font-family:sans-serif;font-size:10pt}"
         u"table{border-collapse:collapse}th,td{padding:1px 6px}th{background:#e0e0e0;text-align:left}"
-        u".r{text-align:right}.c{text-align:center}.gh td{font-weight:bold;padding-top:6px}"
+        u".r{text-align:right}.c{text-align:center}.b{font-weight:bold}"
+        u".gh td{font-weight:bold;padding-top:6px}"
         u".gf td,.total td{font-weight:bold;border-top:1px solid #888}"
         u".total td{border-top:3px double #000}\n</style>\n</head>\n<body>\n<h1>"_s +
         title + u"</h1>\n<p class=\"filtros\">"_s + info.filterSummary.toHtmlEscaped() +
         u"</p>\n<p class=\"emissao\">Emitido em "_s +
         info.startedAt.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"</p>\n<table>\n<thead><tr>"_s);
-    for (const ReportColumn &column : definition_->columns)
-        put(u"<th"_s + alignClass(column.align) + u'>' + column.caption.toHtmlEscaped() + u"</th>"_s);
+    detailClasses_.clear();
+    for (const ReportColumn &column : definition_->columns) {
+        detailClasses_.append(cellClass(column.align, column.bold()));
+        put(u"<th"_s + cellClass(column.align) + u'>' + column.caption.toHtmlEscaped() +
+            u"</th>"_s);
+    }
     put(u"</tr></thead>\n<tbody>\n"_s);
     return true;
 }
@@ -49,7 +59,7 @@ void HtmlReportSink::detail(const QVariantList &values)
     QString row = u"<tr>"_s;
     for (int c = 0; c < values.size(); ++c) {
         const ReportColumn &column = definition_->columns.at(c);
-        row += u"<td"_s + alignClass(column.align) + u'>' +
+        row += u"<td"_s + detailClasses_.at(c) + u'>' +
                formatReportValue(values.at(c), column.format).toHtmlEscaped() + u"</td>"_s;
     }
     put(row + u"</tr>\n"_s);
@@ -71,7 +81,7 @@ void HtmlReportSink::sumsRow(const QString &cssClass, const QString &text, const
         row += u"<td colspan=\"%1\">"_s.arg(firstSum) + text.toHtmlEscaped() + u"</td>"_s;
     for (int c = firstSum; c < sums.size(); ++c) {
         const ReportColumn &column = definition_->columns.at(c);
-        row += u"<td"_s + alignClass(column.align) + u'>' +
+        row += u"<td"_s + cellClass(column.align) + u'>' +
                (sums.at(c) ? formatReportValue(*sums.at(c), column.format) : QString()) +
                u"</td>"_s;
     }

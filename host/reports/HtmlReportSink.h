@@ -1,11 +1,13 @@
 #pragma once
 // The report as one HTML page, written as the rows come: the title, the filter summary and the
 // date of the run at the head, then one table with group header and footer rows, the detail rows
-// and the totals. Every text is escaped; numbers and dates in the Brazilian form.
+// and the totals. Every text is escaped; numbers and dates in the Brazilian form; the detail cells
+// of a bold column carry the class "b".
 #include "BufferedOutputFile.h"
 #include "ReportSink.h"
 #include "reports_export.h"
 
+#include <QStringList>
 
 class OMV_REPORTS_EXPORT HtmlReportSink : public ReportSink
 {
@@ -22,5 +24,6 @@ private:
     void put(const QString &html) { file_.write(html.toUtf8()); }
 
     const ReportDefinition *definition_ = nullptr;
+    QStringList detailClasses_; // the class attribute of each column's detail cells
     BufferedOutputFile file_;
 };

@@ -20,6 +20,9 @@ enum FixedObject {
     FirstFree
 };
 
+// The outline stroke, in em, that draws the embedded font's glyphs bold.
+constexpr double syntheticBoldStroke = 0.03;
+
 // Level 1: the content streams are text; higher levels cost several times the time for a few
 // per cent of size.
 constexpr int compressionLevel = 1;
@@ -194,12 +197,21 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
         content_ += " Tm ";
         if (runIsAnsi) {
             appendLiteral(content_, run);
-        } else {
+            content_ += " Tj\n";
+        } else if (!bold) {
             content_ += '<';
             content_ += run;
-            content_ += '>';
+            content_ += "> Tj\n";
+        } else {
+            // The embedded font has one weight: bold is drawn by stroking the outlines as well as
+            // filling them (rendering mode 2), which thickens the strokes; the text and its
+            // widths stay those of the regular glyphs.
+            content_ += "2 Tr ";
+            number(content_, size * syntheticBoldStroke);
+            content_ += " w <";
+            content_ += run;
+            content_ += "> Tj 0 Tr\n";
         }
-        content_ += " Tj\n";
         runX += runWidth * size / 1000.0;
         run.clear();
         runWidth = 0;

@@ -31,6 +31,9 @@ struct ReportQueryDef
 
 enum class ReportAlign { Left, Center, Right };
 
+// The weight of a column's detail text ("fontWeight" in the file).
+enum class ReportFontWeight { Normal, Bold };
+
 // How a value is written: as text, a whole number, a number with decimals, a date or a date-time.
 struct ReportFormat
 {
@@ -46,6 +49,9 @@ struct ReportColumn
     double width = 30;          // millimetres on the page
     ReportAlign align = ReportAlign::Left;
     ReportFormat format;
+    ReportFontWeight fontWeight = ReportFontWeight::Normal;
+
+    bool bold() const { return fontWeight == ReportFontWeight::Bold; }
 };
 
 struct ReportGroup

@@ -232,6 +232,12 @@ ReportColumn readColumn(Reader &r, const QJsonValue &value, int index)
     column.format = readFormat(r, r.text(o, u"format"_s, where, false), where);
     if (!o.contains(u"align"_s) && column.format.kind != ReportFormat::Kind::Text)
         column.align = ReportAlign::Right; // numbers and dates line up on the right by default
+    const QString weight = r.text(o, u"fontWeight"_s, where, false);
+    if (weight == u"bold"_s)
+        column.fontWeight = ReportFontWeight::Bold;
+    else if (!weight.isEmpty() && weight != u"normal"_s)
+        r.fail(u"%1 (\"%2\"): \"fontWeight\" deve ser \"normal\" ou \"bold\", não \"%3\"."_s.arg(
+            where, column.field, weight));
     return column;
 }
 

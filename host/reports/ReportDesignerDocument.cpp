@@ -214,7 +214,7 @@ void ReportDesignerDocument::setColumnProperty(int index, const QString &key,
         return;
     QJsonObject item = column(index);
     const QString oldField = item.value(u"field"_s).toString();
-    if (value.isUndefined())
+    if (value.isUndefined() || value.isNull())
         item.remove(key);
     else
         item[key] = value;

@@ -40,8 +40,9 @@ public:
 
     int columnCount() const;
     QJsonObject column(int index) const;
-    // Sets a member of a column ("caption", "field", "width", "align", "format"); an undefined
-    // value removes it. Renaming the field renames it in the totals and subtotals too.
+    // Sets a member of a column ("caption", "field", "width", "align", "format", "fontWeight"); an
+    // undefined or null value removes it (the member's default holds then). Renaming the field
+    // renames it in the totals and subtotals too.
     void setColumnProperty(int index, const QString &key, const QJsonValue &value);
     // A column's width (rounded to a tenth of a millimetre). The widths of one gesture (a drag:
     // the same non-zero number) of the same column are one step.

@@ -182,9 +182,11 @@ void ReportPageLayout::detail(const QVariantList &values)
     ensureRoom(detailHeight);
     const double baseline = y_ + detailHeight - 3;
     const ReportDefinition &def = *info_.definition;
-    for (int c = 0; c < values.size(); ++c)
-        drawCell(c, baseline, formatReportValue(values.at(c), def.columns.at(c).format),
-                 Font::Regular, detailSize);
+    for (int c = 0; c < values.size(); ++c) {
+        const ReportColumn &column = def.columns.at(c);
+        drawCell(c, baseline, formatReportValue(values.at(c), column.format),
+                 column.bold() ? Font::Bold : Font::Regular, detailSize);
+    }
     y_ += detailHeight;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The paged form of a report, drawn on a canvas: on every page a header with the report title,
 // the date and time of the run, "Página X de Y" and the filter summary, then the column header;
-// group headers and footers with their subtotals; detail rows; a page footer; the summary with the
-// totals at the end. Numbers and dates in the Brazilian form. A page is handed to the canvas as
-// soon as it is full: nothing is kept of the rows already drawn.
+// group headers and footers with their subtotals; detail rows (in bold where the column is bold,
+// measured and cut with bold widths); a page footer; the summary with the totals at the end.
+// Numbers and dates in the Brazilian form. A page is handed to the canvas as soon as it is full:
+// nothing is kept of the rows already drawn.
 #include "ReportCanvas.h"
 #include "ReportSink.h"
 #include "reports_export.h"

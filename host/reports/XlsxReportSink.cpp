@@ -18,7 +18,7 @@ struct XlsxReportSink::Private
     lxw_error error = LXW_NO_ERROR;
     lxw_format *header = nullptr;
     lxw_format *bold = nullptr;
-    QList<lxw_format *> columnFormats;     // detail cells
+    QList<lxw_format *> columnFormats;     // detail cells (bold for a bold column)
     QList<lxw_format *> columnBoldFormats; // subtotal cells
 
     void note(lxw_error e)
@@ -164,7 +164,7 @@ bool XlsxReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
     format_set_bold(d->bold);
     d->sharedFormats.append({ReportFormat::Kind::Text, 0, true, d->bold});
     for (const ReportColumn &column : d->definition->columns) {
-        d->columnFormats.append(d->formatFor(column.format, false));
+        d->columnFormats.append(d->formatFor(column.format, column.bold()));
         d->columnBoldFormats.append(d->formatFor(column.format, true));
     }
     d->newSheet();

@@ -2,6 +2,7 @@
 // Shared pieces of the report tests: the demo databases of both engines, a definition
 // built from JSON text, a sink that records the bands, outputs read back by real readers.
 #include "support/DemoDatabases.h"
+#include "support/ServerRequirement.h"
 
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportProgress.h>
@@ -35,7 +36,8 @@ inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 DemoDatabases &demo();
 
 // The connection of the engine's demo database; nullopt with the reason to skip (PostgreSQL not
-// configured) in *skip, or with a failure recorded.
+// configured) in *skip, or with a failure recorded. DATABASE_OR_SKIP skips for that reason, or
+// fails under CI, where the server must be there.
 std::optional<TConnectionParams> databaseFor(Engine engine, QString *skip);
 
 #define DATABASE_OR_SKIP(engine, params)                                                           \
@@ -43,7 +45,7 @@ std::optional<TConnectionParams> databaseFor(Engine engine, QString *skip);
     const auto params##_ = reporttest::databaseFor(engine, &skip_);                                \
     if (!params##_) {                                                                              \
         if (!skip_.isEmpty())                                                                      \
-            GTEST_SKIP() << skip_.toStdString();                                                   \
+            OMV_SKIP_OR_FAIL(skip_);                                                               \
         return;                                                                                    \
     }                                                                                              \
     const TConnectionParams &params = *params##_

@@ -26,8 +26,9 @@ const QByteArray example = R"({
   ],
   "columns": [
     {"field": "CDCLIENTE", "caption": "Cliente", "width": 40},
-    {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer"},
-    {"field": "VRTOTAL", "caption": "Valor", "width": 25, "format": "number:2", "align": "center"}
+    {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer", "fontWeight": "normal"},
+    {"field": "VRTOTAL", "caption": "Valor", "width": 25, "format": "number:2", "align": "center",
+     "fontWeight": "bold"}
   ],
   "groups": [{"field": "CDCLIENTE", "header": "Cliente {CDCLIENTE}", "footer": "Total",
               "subtotals": ["VRTOTAL"]}],
@@ -58,6 +59,9 @@ TEST(ReportDefinition, ReadsEveryPartOfTheFormat)
     EXPECT_EQ(d.columns[2].align, ReportAlign::Center);
     EXPECT_EQ(d.columns[2].format.kind, ReportFormat::Kind::Number);
     EXPECT_EQ(d.columns[2].format.decimals, 2);
+    EXPECT_EQ(d.columns[0].fontWeight, ReportFontWeight::Normal) << "normal by default";
+    EXPECT_EQ(d.columns[1].fontWeight, ReportFontWeight::Normal);
+    EXPECT_EQ(d.columns[2].fontWeight, ReportFontWeight::Bold);
     ASSERT_EQ(d.groups.size(), 1);
     EXPECT_EQ(d.groups[0].subtotals, QStringList{u"VRTOTAL"_s});
     EXPECT_EQ(d.totals, (QStringList{u"VRTOTAL"_s, u"NRPEDIDO"_s}));
@@ -119,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadDefinition{"UnknownFormat",
                       R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "format": "money"}]})",
                       ReportError::Code::InvalidDefinition, u"money"},
+        BadDefinition{"UnknownFontWeight",
+                      R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A"}, {"field": "B", "fontWeight": "heavy"}]})",
+                      ReportError::Code::InvalidDefinition,
+                      u"columns[1] (\"B\"): \"fontWeight\" deve ser \"normal\" ou \"bold\", não \"heavy\""},
+        BadDefinition{"FontWeightNotAText",
+                      R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "fontWeight": 700}]})",
+                      ReportError::Code::InvalidDefinition,
+                      u"columns[0]: \"fontWeight\" deve ser um texto"},
         BadDefinition{"TotalOfTextColumn", R"({"title": "x", "totals": ["A"], )" + minimalTail +
                                                "}",
                       ReportError::Code::InvalidDefinition, u"formato numérico"},

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Written by hand: a member of the author's own, a statement as lines, one per driver, a group.
+// Written by hand: a member of the author's own, a statement as lines, one per driver, a group,
+// font weights written out (the default one too) on two columns and left out on the first.
 const QByteArray handWritten = R"({
   "title": "Vendas por cliente",
   "nota": {"autor": "Ana", "revisado": true},
@@ -26,8 +27,8 @@ const QByteArray handWritten = R"({
                "parameters": [{"name": "P_CDFILIAL", "type": "string"}]}],
   "columns": [
     {"field": "CDCLIENTE", "caption": "Cliente", "width": 30, "cor": "azul"},
-    {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer"},
-    {"field": "VRTOTAL", "caption": "Valor", "width": 25, "format": "number:2"}
+    {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer", "fontWeight": "normal"},
+    {"field": "VRTOTAL", "caption": "Valor", "width": 25, "format": "number:2", "fontWeight": "bold"}
   ],
   "groups": [{"field": "CDCLIENTE", "header": "Cliente {CDCLIENTE}", "subtotals": ["VRTOTAL"]}],
   "totals": ["VRTOTAL", "NRPEDIDO"]
@@ -97,6 +98,28 @@ TEST_F(DesignerDocument, EveryEditUndoesAndRedoesToTheSameDefinition)
 
     document.setColumnProperty(0, u"field"_s, u"VRLIQUIDO"_s);
     EXPECT_EQ(document.undoStack()->count(), 6) << "an edit that changes nothing is no step";
+}
+
+TEST_F(DesignerDocument, FontWeightIsOneStepThatUndoesToTheFileAsItWas)
+{
+    const QJsonObject original = document.json();
+    ASSERT_TRUE(document.definition().definition.columns[2].bold());
+    document.setColumnProperty(0, u"fontWeight"_s, u"bold"_s);
+    document.setColumnProperty(2, u"fontWeight"_s, QJsonValue(QJsonValue::Undefined));
+    EXPECT_EQ(document.undoStack()->count(), 2);
+    const ReportDefinition edited = document.definition().definition;
+    EXPECT_TRUE(edited.columns[0].bold());
+    EXPECT_FALSE(edited.columns[2].bold()) << "without the member, the default: normal";
+    EXPECT_FALSE(document.column(2).contains(u"fontWeight"_s));
+
+    document.undoStack()->undo();
+    EXPECT_EQ(document.column(2)[u"fontWeight"_s].toString(), u"bold"_s);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.json(), original);
+    EXPECT_FALSE(document.column(0).contains(u"fontWeight"_s)) << "nothing added by the undo";
+    document.undoStack()->redo();
+    EXPECT_TRUE(document.definition().definition.columns[0].bold());
+    EXPECT_EQ(document.column(2), original[u"columns"_s][2].toObject());
 }
 
 TEST_F(DesignerDocument, SaveKeepsWhatTheDesignerDoesNotShowAndThePreviousVersion)

@@ -1,0 +1,128 @@
+// The designer window's column editor driven as a user drives it: the "Negrito" box is one undo
+// step, the band view draws the column in bold, and a definition gains no member it was not
+// given; a format set back to text leaves the column without one.
+#include "support/TempFiles.h"
+
+#include <reportbase/ReportBandView.h>
+#include <reportbase/ReportDesignerWindow.h>
+#include <reports/ReportDesignerDocument.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// No font weight anywhere, as most definitions are written.
+const QByteArray definition = R"({
+  "title": "Pedidos",
+  "queries": [{"sql": "SELECT CDFILIAL, NRPEDIDO, DTPEDIDO FROM PEDIDO"}],
+  "columns": [
+    {"field": "CDFILIAL", "caption": "Filial", "width": 20},
+    {"field": "NRPEDIDO", "caption": "Pedido", "width": 25, "format": "integer"},
+    {"field": "DTPEDIDO", "caption": "Data", "width": 25, "format": "date"}
+  ]
+})";
+
+class DesignerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(store.directory());
+        const QString file = files.write(u"Omv072/pedidos.json"_s, definition);
+        QString error;
+        ASSERT_TRUE(window->open(file, &error)) << error.toStdString();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        original = window->document().json();
+    }
+
+    // What the band view draws of a column in a band (the caption's row, the detail row).
+    QImage drawn(int column, const QString &band) const
+    {
+        ReportBandView *view = window->bandView();
+        const QRect cell = view->columnRect(column);
+        const QRect row = view->bandRect(int(view->bandCaptions().indexOf(band)));
+        return view->grab(QRect(cell.left(), row.top(), cell.width(), row.height())).toImage();
+    }
+    bool columnsHaveWeight() const
+    {
+        for (const QJsonValue &column : window->document().json()[u"columns"_s].toArray()) {
+            if (column.toObject().contains(u"fontWeight"_s))
+                return true;
+        }
+        return false;
+    }
+
+    TempFiles files;
+    ReportStore store{files.dir.path(), u"Omv072"_s};
+    std::unique_ptr<ReportDesignerWindow> window =
+        std::make_unique<ReportDesignerWindow>(store, std::nullopt);
+    QJsonObject original;
+};
+
+} // namespace
+
+TEST_F(DesignerWindow, NegritoIsOneStepThatUndoesAndTheBandViewDrawsItBold)
+{
+    auto *bold = window->findChild<QCheckBox *>(u"chkNegrito"_s);
+    ASSERT_NE(bold, nullptr);
+    QUndoStack *stack = window->document().undoStack();
+    // Choosing every column shows its properties and writes nothing.
+    for (int c = 2; c >= 1; --c)
+        window->bandView()->selectColumn(c);
+    EXPECT_EQ(window->document().json(), original);
+    EXPECT_FALSE(bold->isChecked());
+    const QImage caption = drawn(1, u"Cabeçalho das colunas"_s);
+    const QImage sample = drawn(1, u"Detalhe"_s);
+    const QImage neighbour = drawn(2, u"Detalhe"_s);
+
+    QTest::mouseClick(bold, Qt::LeftButton, {}, QPoint(8, bold->height() / 2)); // its box
+    EXPECT_EQ(window->document().column(1)[u"fontWeight"_s].toString(), u"bold"_s);
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_TRUE(window->document().definition().definition.columns[1].bold());
+    EXPECT_NE(drawn(1, u"Cabeçalho das colunas"_s), caption) << "the caption drawn bold";
+    EXPECT_NE(drawn(1, u"Detalhe"_s), sample) << "the sample drawn bold";
+    EXPECT_EQ(drawn(2, u"Detalhe"_s), neighbour) << "the other columns as they were";
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->document().json(), original);
+    EXPECT_FALSE(bold->isChecked());
+    EXPECT_EQ(drawn(1, u"Detalhe"_s), sample);
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window->document().column(1)[u"fontWeight"_s].toString(), u"bold"_s);
+    EXPECT_TRUE(bold->isChecked());
+
+    // From the keyboard: Space clears it again, and normal, the default, is no member at all.
+    bold->setFocus();
+    QTest::keyClick(bold, Qt::Key_Space);
+    EXPECT_EQ(stack->count(), 2);
+    EXPECT_EQ(window->document().json(), original);
+
+    // Another column's box shows that column's weight.
+    window->bandView()->selectColumn(0);
+    EXPECT_FALSE(bold->isChecked());
+    EXPECT_FALSE(columnsHaveWeight());
+}
+
+TEST_F(DesignerWindow, FormatSetBackToTextLeavesTheColumnWithoutOne)
+{
+    window->bandView()->selectColumn(1);
+    auto *format = window->findChild<QComboBox *>(u"cbbFormato"_s);
+    ASSERT_NE(format, nullptr);
+    format->setFocus();
+    QTest::keyClick(format, Qt::Key_Home); // "Texto", the first
+    EXPECT_EQ(format->currentData().toString(), u"text"_s);
+    EXPECT_FALSE(window->document().column(1).contains(u"format"_s))
+        << "not a null member: " << window->document().toJson().toStdString();
+    window->document().undoStack()->undo();
+    EXPECT_EQ(window->document().json(), original);
+}

@@ -1,11 +1,11 @@
 #pragma once
 // A PDF writer that streams: each page is compressed and written to the file when it is finished,
 // so memory stays flat whatever the page count. Finished pages are compressed and written on a
-// thread of their own, in order, while the next ones are laid out; at most a few wait. Text in Helvetica / Helvetica-Bold (WinAnsi) and,
-// for characters WinAnsi lacks, DejaVu Sans embedded with a ToUnicode map (copy and search find
-// every character; bold there is the regular glyphs filled and stroked, as only one weight is
-// embedded). The total page count is a form XObject that every page draws and that is written
-// last, with the number known by then.
+// thread of their own, in order, while the next ones are laid out; at most a few wait. Text in
+// Helvetica / Helvetica-Bold (WinAnsi) and, for characters WinAnsi lacks, DejaVu Sans embedded
+// with a ToUnicode map (copy and search find every character; bold there is the regular glyphs
+// filled and stroked, as only one weight is embedded). The total page count is a form XObject
+// that every page draws and that is written last, with the number known by then.
 #include "BoundedQueue.h"
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"

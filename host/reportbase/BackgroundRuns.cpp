@@ -57,15 +57,34 @@ BackgroundRunState stateFromName(const QString &name)
     return BackgroundRunState::Failed;
 }
 
-// Same definition (its title and statements), same format, same values.
+// Everything of a definition that shapes its output: two requests join only when their outputs
+// would be the same, so an edit of a width, a format or a weight between them is a new run.
+QStringList definitionParts(const ReportDefinition &d)
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 17); };
+    QStringList parts{d.title, QString::number(d.version), QString::number(int(d.page.size)),
+                      d.page.landscape ? u"L"_s : u"P"_s, number(d.page.margins.left()),
+                      number(d.page.margins.top()), number(d.page.margins.right()),
+                      number(d.page.margins.bottom())};
+    for (const ReportColumn &c : d.columns) {
+        parts << c.field << c.caption << number(c.width) << QString::number(int(c.align))
+              << QString::number(int(c.format.kind)) << QString::number(c.format.decimals)
+              << QString::number(int(c.fontWeight));
+    }
+    for (const ReportGroup &g : d.groups)
+        parts << g.field << g.header << g.footer << g.subtotals.join(u',');
+    parts << d.totals.join(u',');
+    return parts;
+}
+
+// Same definition, same format, same statements and values, same filters described.
 QString requestKey(const ReportDefinition &definition, const ReportRunRequest &request,
                    ReportFileFormat format, const QString &fingerprint)
 {
-    QStringList parts{definition.title, reportFormatExtension(format), fingerprint};
+    QStringList parts{reportFormatExtension(format), fingerprint, request.filterSummary};
     for (const BoundQuery &query : request.parameters.queries)
         parts.append(query.statement);
-    for (const ReportColumn &column : definition.columns)
-        parts.append(column.field + u'/' + column.caption);
+    parts += definitionParts(definition);
     return parts.join(u'\x1f');
 }
 

@@ -178,6 +178,13 @@ TEST_F(BackgroundRunsTest, CancelJoinAndTheLimitOfRunsAtOnce)
     EXPECT_EQ(stateOf(third), BackgroundRunState::Cancelled);
     list->close();
 
+    // The same request after the definition was edited (a wider column) is a run of its own:
+    // its output would differ from the waiting one's.
+    QByteArray widened = generatedRows(u"Pequeno"_s, 100);
+    widened.replace("\"width\": 60", "\"width\": 61");
+    store(u"pequeno.json"_s, widened);
+    EXPECT_NE(submit(u"Pequeno"_s, out.filePath(u"pequeno-largo.csv"_s), ReportFileFormat::Csv), waiting);
+
     QTRY_VERIFY_WITH_TIMEOUT(runs->run(running)->rows > 1000, 30000);
     EXPECT_TRUE(runs->cancel(running));
     QTRY_VERIFY_WITH_TIMEOUT(ended(running), 30000);

@@ -1,5 +1,6 @@
 #include "ReportBandView.h"
 
+#include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 
 #include <QApplication>
@@ -205,10 +206,16 @@ void ReportBandView::paintEvent(QPaintEvent *)
                                                           : QColor(0xff, 0xff, 0xf0));
             p.setPen(chosen ? palette().color(QPalette::HighlightedText)
                             : palette().color(QPalette::Text));
-            const QString align = column.value(u"align"_s).toString();
-            const Qt::Alignment h = align == u"right"_s    ? Qt::AlignRight
-                                    : align == u"center"_s ? Qt::AlignHCenter
-                                                           : Qt::AlignLeft;
+            // As the engine prints it: without "align", by the column's format.
+            const QString alignText = column.value(u"align"_s).toString();
+            const ReportAlign align =
+                !column.contains(u"align"_s) ? defaultReportAlign(column.value(u"format"_s).toString())
+                : alignText == u"right"_s    ? ReportAlign::Right
+                : alignText == u"center"_s   ? ReportAlign::Center
+                                             : ReportAlign::Left;
+            const Qt::Alignment h = align == ReportAlign::Right    ? Qt::AlignRight
+                                    : align == ReportAlign::Center ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
             // A bold column shows its caption and its sample in bold.
             QFont cellFont = font();
             cellFont.setBold(column.value(u"fontWeight"_s).toString() == u"bold"_s &&

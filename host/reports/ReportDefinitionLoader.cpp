@@ -230,8 +230,8 @@ ReportColumn readColumn(Reader &r, const QJsonValue &value, int index)
     else
         r.fail(u"%1: \"align\" deve ser \"left\", \"center\" ou \"right\"."_s.arg(where));
     column.format = readFormat(r, r.text(o, u"format"_s, where, false), where);
-    if (!o.contains(u"align"_s) && column.format.kind != ReportFormat::Kind::Text)
-        column.align = ReportAlign::Right; // numbers and dates line up on the right by default
+    if (!o.contains(u"align"_s))
+        column.align = defaultReportAlign(r.text(o, u"format"_s, where, false));
     const QString weight = r.text(o, u"fontWeight"_s, where, false);
     if (weight == u"bold"_s)
         column.fontWeight = ReportFontWeight::Bold;
@@ -347,4 +347,9 @@ ReportLoadResult loadReportDefinition(const QString &file)
         return result;
     }
     return parseReportDefinition(in.readAll(), file);
+}
+
+ReportAlign defaultReportAlign(const QString &formatText)
+{
+    return formatText.isEmpty() || formatText == u"text"_s ? ReportAlign::Left : ReportAlign::Right;
 }

@@ -28,3 +28,6 @@ OMV_REPORTS_EXPORT ReportLoadResult loadReportDefinition(const QString &file);
 // The same for bytes already read; file only names them in the messages.
 OMV_REPORTS_EXPORT ReportLoadResult parseReportDefinition(const QByteArray &json,
                                                           const QString &file);
+// A column's alignment when its "align" is not given: numbers and dates (any "format" but text)
+// line up on the right, text on the left. The designer draws columns by the same rule.
+OMV_REPORTS_EXPORT ReportAlign defaultReportAlign(const QString &formatText);

@@ -1,6 +1,7 @@
 // The designer window's column editor driven as a user drives it: the "Negrito" box is one undo
 // step, the band view draws the column in bold, and a definition gains no member it was not
-// given; a format set back to text leaves the column without one.
+// given; a format set back to text leaves the column without one; columns line up as the engine
+// prints them.
 #include "support/TempFiles.h"
 
 #include <reportbase/ReportBandView.h>
@@ -52,6 +53,21 @@ protected:
         const QRect cell = view->columnRect(column);
         const QRect row = view->bandRect(int(view->bandCaptions().indexOf(band)));
         return view->grab(QRect(cell.left(), row.top(), cell.width(), row.height())).toImage();
+    }
+    // Where the ink of a drawn cell lies across it: 0 at its left edge, 1 at its right.
+    static double inkCentre(const QImage &image)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 3; x < image.width() - 3; ++x) { // inside the cell's frame
+                if (qGray(image.pixel(x, y)) < 128) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count ? sum / count / image.width() : -1;
     }
     bool columnsHaveWeight() const
     {
@@ -125,4 +141,17 @@ TEST_F(DesignerWindow, FormatSetBackToTextLeavesTheColumnWithoutOne)
         << "not a null member: " << window->document().toJson().toStdString();
     window->document().undoStack()->undo();
     EXPECT_EQ(window->document().json(), original);
+}
+
+TEST_F(DesignerWindow, ColumnsLineUpAsTheEnginePrintsThem)
+{
+    window->bandView()->selectColumn(0);
+    for (const int c : {1, 2}) // room beside the sample text, so that its side shows
+        window->document().setColumnProperty(c, u"width"_s, 80);
+    // No "align": numbers and dates on the right, as the engine prints them.
+    EXPECT_GT(inkCentre(drawn(1, u"Detalhe"_s)), 0.5);
+    EXPECT_GT(inkCentre(drawn(2, u"Detalhe"_s)), 0.5);
+    window->document().setColumnProperty(2, u"align"_s, u"left"_s);
+    EXPECT_LT(inkCentre(drawn(2, u"Detalhe"_s)), 0.5) << "an explicit alignment wins";
+    EXPECT_EQ(window->document().definition().definition.columns[1].align, ReportAlign::Right);
 }

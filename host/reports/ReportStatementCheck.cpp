@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 int lineOfDriverError(const QString &statement, const QString &message)
 {
-    // PostgreSQL: "LINE 3: ..."
-    static const QRegularExpression lineMark(u"\\bLINE (\\d+):"_s);
+    // PostgreSQL: "LINE 3: ...", or "LINHA 3: ..." from a server that answers in Portuguese.
+    static const QRegularExpression lineMark(u"\\b(?:LINE|LINHA) (\\d+):"_s);
     if (const auto m = lineMark.match(message); m.hasMatch())
         return m.captured(1).toInt();
     // SQLite: near "FORM": syntax error / no such column: P.X / no such table: X;

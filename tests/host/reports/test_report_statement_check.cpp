@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorLineCase{"sqliteNear", "near \"FORM\": syntax error", 2},
         ErrorLineCase{"sqliteNoSuchColumn", "no such column: P.XCDFILIAL", 3},
         ErrorLineCase{"postgresLine", "ERROR:  syntax error at or near \"FORM\"\nLINE 4: AND ...", 4},
+        ErrorLineCase{"postgresLinhaInPortuguese",
+                      "ERRO:  erro de sintaxe em ou próximo a \"FORM\"\nLINHA 2: FORM ...", 2},
         ErrorLineCase{"postgresColumn", "ERROR:  column p.xcdfilial does not exist", 0},
         ErrorLineCase{"postgresQuotedColumn", "ERROR:  column \"xcdfilial\" does not exist", 3},
         ErrorLineCase{"nothingNamed", "database is locked", 0}),

@@ -2,6 +2,7 @@
 
 #include "ReportBandView.h"
 
+#include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 #include <reports/ReportSqlHighlighter.h>
 
@@ -427,7 +428,8 @@ void ReportDesignerWindow::showColumn(int index)
     format_->setCurrentIndex(qMax(0, format_->findData(kind)));
     decimals_->setValue(format.contains(u':') ? format.section(u':', 1).toInt() : 2);
     decimals_->setEnabled(index >= 0 && kind == u"number"_s);
-    const QString align = column[u"align"_s].toString(kind == u"text"_s ? u"left"_s : u"right"_s);
+    const QString align = column[u"align"_s].toString(
+        defaultReportAlign(format) == ReportAlign::Right ? u"right"_s : u"left"_s);
     align_->setCurrentIndex(qMax(0, align_->findData(align)));
     bold_->setChecked(column[u"fontWeight"_s].toString() == u"bold"_s);
     summed_->setChecked(document_->totals().contains(column[u"field"_s].toString()));

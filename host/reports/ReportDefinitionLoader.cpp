@@ -229,9 +229,10 @@ ReportColumn readColumn(Reader &r, const QJsonValue &value, int index)
         column.align = ReportAlign::Center;
     else
         r.fail(u"%1: \"align\" deve ser \"left\", \"center\" ou \"right\"."_s.arg(where));
-    column.format = readFormat(r, r.text(o, u"format"_s, where, false), where);
+    const QString format = r.text(o, u"format"_s, where, false);
+    column.format = readFormat(r, format, where);
     if (!o.contains(u"align"_s))
-        column.align = defaultReportAlign(r.text(o, u"format"_s, where, false));
+        column.align = defaultReportAlign(format);
     const QString weight = r.text(o, u"fontWeight"_s, where, false);
     if (weight == u"bold"_s)
         column.fontWeight = ReportFontWeight::Bold;

@@ -11,6 +11,7 @@
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
+#include <vcl/Exceptions.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/TfrmDadosBkgRel.h>
 #include <vcl/TApplication.h>
@@ -93,6 +94,14 @@ int BatchRun::run(const QStringList &arguments)
     TdtmDBGeral database;
     if (const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile); !db.ok()) {
         err(db.error.message);
+        return Failed;
+    }
+    // Checked now, as an interactive start checks it: a database that cannot be opened is a
+    // failure of the run, not a refusal of the filters at the screen's first lookup.
+    try {
+        database.Connect();
+    } catch (const Exception &error) {
+        err(error.Message());
         return Failed;
     }
     TdtmDBGeral::setInstance(&database);

@@ -162,6 +162,19 @@ TEST_F(BatchRunTest, ARefusedFilterPrintsTheScreensMessageAndExits3)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(BatchRunTest, ADatabaseThatCannotBeOpenedIsAFailureOfTheRunNotARefusal)
+{
+    const QString missing = out(u"sumiu.db"_s);
+    settings.set({{u"database/path"_s, missing}});
+    const QString file = out(u"x.pdf"_s);
+    const HostRun run = batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor"_s,
+                                                  u"--save-as"_s, file});
+    EXPECT_EQ(run.exitCode, 1) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(missing)) << run.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(missing)) << "no empty database made in its place";
+}
+
 TEST_P(BatchBadCommandLine, ExitsWith2AndAClearMessage)
 {
     const HostRun run = batch(GetParam().arguments);

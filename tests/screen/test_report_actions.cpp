@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Produto: não aplicado por este relatório · Vendedores: não aplicado por este "
                   u"relatório · Data do pedido: não aplicado por este relatório"},
         TakenCase{"DeliveryPlacesNeedTheClientGroup",
-                  {u"P_CLIENTELISTA=,000009,"_s, u"P_NRLOCALENTRCLIENTE"_s, u"P_TNRLOCALENTRCLIENTE"_s,
+                  {u"P_CLIENTELISTA=,000009,"_s, u"P_NRLOCALENTRCLIENTE=,1,"_s, u"P_TNRLOCALENTRCLIENTE="_s,
                    u"P_ORDEM"_s},
                   [](TfrmMovPed &s) {
                       s.edtCdFilial->Clear();

@@ -1,6 +1,8 @@
 // The screen's filters as the outputs show them (page header, "Filtros" sheet, HTML head), in the
-// order the binding reads them: "Filial: 0001 - MATRIZ · Movimento: Confirmação · Clientes: 3
-// selecionados · Data do pedido: 01/01/2024 a 31/01/2024". Each entry names the parameter groups
+// order the binding reads them, one entry per filter group of the screen (panFilial,
+// grbMudancaSit, GroupBox1, grbCliente, grbLocalDeEntrega, grbVendedor, grbPedido, grbEntrega,
+// grbOrdem): "Filial: 0001 - MATRIZ · Movimento: Confirmação · Clientes: 3 selecionados · Data do
+// pedido: 01/01/2024 a 31/01/2024". Each entry names the parameter groups
 // of the binding that carry it and is applied only when a query of the report received one of
 // them; its value says what the binding sends: a list counts only while its "Lista" radio is
 // checked, a date range only when both ends are filled. A list is counted through the one helper

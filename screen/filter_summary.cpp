@@ -74,8 +74,8 @@ TfrmMovPed::FilterSummaryEntries(const ReportParametersResult &bound) const
         !branch.isEmpty());
 
     QString movement;
-    for (const TRadioButton *button : {rbtLancamento, rbtConfirmacao, rbtAprovacao,
-                                       rbtLiquidacao, rbtCancelamento, rbtParcialmente}) {
+    for (const TRadioButton *button : {rbtLancamento, rbtConfirmacao, rbtAprovacao, rbtLiquidacao,
+                                       rbtCancelamento, rbtParcialmente}) {
         if (button->Checked()) {
             movement = button->Caption().remove(u'&');
             break;
@@ -102,8 +102,8 @@ TfrmMovPed::FilterSummaryEntries(const ReportParametersResult &bound) const
         picked(rbtLVendedor->Checked(), Cli_omv07230::stVendedor), rbtLVendedor->Checked());
 
     const QString orderDates = dates(*depDe, *depAte);
-    add(u"Data do pedido"_s, {u"P_PERIODODE"_s, u"P_PERIODOATE"_s, u"P_PERIODOTODOS"_s},
-        orderDates, !orderDates.isEmpty());
+    add(u"Data do pedido"_s, {u"P_PERIODODE"_s, u"P_PERIODOATE"_s, u"P_PERIODOTODOS"_s}, orderDates,
+        !orderDates.isEmpty());
     const QString deliveryDates = dates(*depEntregaDe, *depEntregaAte);
     add(u"Data de entrega"_s, {u"P_ENTREGADE"_s, u"P_ENTREGAATE"_s, u"P_ENTREGATODOS"_s},
         deliveryDates, !deliveryDates.isEmpty());

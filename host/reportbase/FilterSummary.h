@@ -15,10 +15,10 @@ class QWidget;
 
 struct FilterSummaryEntry
 {
-    QString caption; // "Clientes"
-    QString value;   // as the report receives it ("3 selecionados"); empty: nothing to say
-    bool set = false;     // the screen narrows the report with it (a list picked, a range filled)
-    bool applied = true;  // the report's queries received the parameters that carry it
+    QString caption;     // "Clientes"
+    QString value;       // as the report receives it ("3 selecionados"); empty: nothing to say
+    bool set = false;    // the screen narrows the report with it (a list picked, a range filled)
+    bool applied = true; // the report's queries received the parameters that carry it
 };
 
 // The summary line of the entries, by the rule above.

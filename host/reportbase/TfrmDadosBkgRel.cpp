@@ -251,7 +251,8 @@ QString TfrmDadosBkgRel::DescribeFilters(const ReportParametersResult &bound) co
     return describeFilterEntries(entries);
 }
 
-QList<FilterSummaryEntry> TfrmDadosBkgRel::FilterSummaryEntries(const ReportParametersResult &) const
+QList<FilterSummaryEntry>
+TfrmDadosBkgRel::FilterSummaryEntries(const ReportParametersResult &) const
 {
     return filterGroupEntries(grbDadosRel, panRelat);
 }

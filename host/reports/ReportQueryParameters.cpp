@@ -12,14 +12,12 @@ bool ReportParametersResult::received(const QStringList &names) const
 {
     if (names.isEmpty())
         return false;
-    return std::any_of(receivedByQuery.begin(), receivedByQuery.end(),
-                       [&names](const QStringList &received) {
-                           return std::all_of(names.begin(), names.end(),
-                                              [&received](const QString &name) {
-                                                  return received.contains(name,
-                                                                           Qt::CaseInsensitive);
-                                              });
-                       });
+    return std::any_of(
+        receivedByQuery.begin(), receivedByQuery.end(), [&names](const QStringList &received) {
+            return std::all_of(names.begin(), names.end(), [&received](const QString &name) {
+                return received.contains(name, Qt::CaseInsensitive);
+            });
+        });
 }
 
 bool ReportParametersResult::receivedAny() const

@@ -27,9 +27,9 @@ struct BoundQuery
 
 struct OMV_REPORTS_EXPORT ReportParametersResult
 {
-    QList<BoundQuery> queries; // one per query of the definition, in order
+    QList<BoundQuery> queries;          // one per query of the definition, in order
     QList<QStringList> receivedByQuery; // per query: the declared names the event gave a value to
-    QString error;             // empty on success
+    QString error;                      // empty on success
     bool ok() const { return error.isEmpty(); }
     // Whether one query received every one of these names from the event (names compare
     // without regard to case, as parameters do). An empty list is never received.

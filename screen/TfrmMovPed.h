@@ -49,9 +49,11 @@ public:
     // Report parameter binding (screen/parameter_binding.cpp)
     void rpddPadraoBeforeGetQueryParams(TObject *sender, TParams &params, bool &flag);
 
-    // The filters in force for the outputs (screen/filter_summary.cpp): what the binding sends,
-    // with the picked lists counted.
-    QString DescribeFilters() const override;
+    // The filters for the outputs (screen/filter_summary.cpp): what the binding sent to the
+    // report's queries, with the picked lists counted, each entry by the parameter groups of the
+    // binding that carry it.
+    QList<FilterSummaryEntry> FilterSummaryEntries(
+        const ReportParametersResult &bound) const override;
 
     // Validators (validation/): each returns when its check passes and raises otherwise.
     void Vd_CdFilial(bool obrigatorio);

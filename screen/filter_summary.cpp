@@ -1,8 +1,12 @@
-// The filters in force as the outputs show them (page header, "Filtros" sheet, HTML head), in the
-// order the binding reads them: "Filial: 0001 - MATRIZ · Movimento: Confirmação · Clientes: 3
-// selecionados · Data do pedido: 01/01/2024 a 31/01/2024". Each part says what the binding sends:
-// a list counts only while its "Lista" radio is checked, a date range only when both ends are
-// filled. A list is counted through the one helper that knows the selection-string form.
+// The screen's filters as the outputs show them (page header, "Filtros" sheet, HTML head), in the
+// order the binding reads them, one entry per filter group of the screen (panFilial,
+// grbMudancaSit, GroupBox1, grbCliente, grbLocalDeEntrega, grbVendedor, grbPedido, grbEntrega,
+// grbOrdem): "Filial: 0001 - MATRIZ · Movimento: Confirmação · Clientes: 3 selecionados · Data do
+// pedido: 01/01/2024 a 31/01/2024". Each entry names the parameter groups
+// of the binding that carry it and is applied only when a query of the report received one of
+// them; its value says what the binding sends: a list counts only while its "Lista" radio is
+// checked, a date range only when both ends are filled. A list is counted through the one helper
+// that knows the selection-string form.
 #include "screen/TfrmMovPed.h"
 
 #include "module/Cli_omv07230.h"
@@ -10,6 +14,8 @@
 #include <components/EmptyString.h>
 #include <components/SelectionListString.h>
 #include <components/TDateEditPlus.h>
+#include <reportbase/FilterSummary.h>
+#include <reports/ReportQueryParameters.h>
 #include <vcl/TEdit.h>
 #include <vcl/TMaskEdit.h>
 #include <vcl/TRadioButton.h>
@@ -53,31 +59,57 @@ QString dates(const TDateEditPlus &from, const TDateEditPlus &to)
 
 } // namespace
 
-QString TfrmMovPed::DescribeFilters() const
+QList<FilterSummaryEntry>
+TfrmMovPed::FilterSummaryEntries(const ReportParametersResult &bound) const
 {
-    QStringList parts;
-    const auto add = [&parts](const QString &caption, const QString &value) {
-        if (!value.isEmpty())
-            parts.append(caption + u": "_s + value);
+    QList<FilterSummaryEntry> entries;
+    const auto add = [&entries, &bound](const QString &caption, const QStringList &group,
+                                        const QString &value, bool set) {
+        entries.append({caption, value, set, bound.received(group)});
     };
     const QString branch = edtCdFilial->Text().trimmed();
     const QString branchName = edtNmFilial->Text().trimmed();
-    add(u"Filial"_s, branch.isEmpty() || branchName.isEmpty() ? branch
-                                                               : branch + u" - "_s + branchName);
-    for (const TRadioButton *movement : {rbtLancamento, rbtConfirmacao, rbtAprovacao,
-                                         rbtLiquidacao, rbtCancelamento, rbtParcialmente}) {
-        if (movement->Checked()) {
-            add(u"Movimento"_s, movement->Caption().remove(u'&'));
+    add(u"Filial"_s, {u"P_CDFILIAL"_s},
+        branch.isEmpty() || branchName.isEmpty() ? branch : branch + u" - "_s + branchName,
+        !branch.isEmpty());
+
+    QString movement;
+    for (const TRadioButton *button : {rbtLancamento, rbtConfirmacao, rbtAprovacao, rbtLiquidacao,
+                                       rbtCancelamento, rbtParcialmente}) {
+        if (button->Checked()) {
+            movement = button->Caption().remove(u'&');
             break;
         }
     }
-    add(u"Produto"_s, range(shown(*medProdIni), shown(*medProdFinal)));
-    add(u"Clientes"_s, picked(rbtLCliente->Checked(), Cli_omv07230::stCliente));
-    add(u"Locais de entrega"_s,
-        picked(rbtListaLocalEntrCli->Checked(), Cli_omv07230::stLocalEntrega));
-    add(u"Vendedores"_s, picked(rbtLVendedor->Checked(), Cli_omv07230::stVendedor));
-    add(u"Data do pedido"_s, dates(*depDe, *depAte));
-    add(u"Data de entrega"_s, dates(*depEntregaDe, *depEntregaAte));
-    add(u"Ord. alfabética"_s, rbtOrdNao->Checked() ? u"Não"_s : u"Sim"_s);
-    return parts.join(u" · "_s);
+    add(u"Movimento"_s, {u"P_IDSITATUHIST"_s, u"P_IGNORAR_SITATU"_s}, movement,
+        !movement.isEmpty());
+
+    // Each end of the product range is a group of its own: say only the ends the report got.
+    const QString first = shown(*medProdIni);
+    const QString last = shown(*medProdFinal);
+    const bool firstReceived = bound.received({u"P_PRODUTOINI"_s});
+    const bool lastReceived = bound.received({u"P_PRODUTOFIN"_s});
+    entries.append({u"Produto"_s,
+                    range(firstReceived ? first : QString(), lastReceived ? last : QString()),
+                    !first.isEmpty() || !last.isEmpty(), firstReceived || lastReceived});
+
+    add(u"Clientes"_s, {u"P_CLIENTELISTA"_s, u"P_CLIENTETODOS"_s},
+        picked(rbtLCliente->Checked(), Cli_omv07230::stCliente), rbtLCliente->Checked());
+    add(u"Locais de entrega"_s, {u"P_NRLOCALENTRCLIENTE"_s, u"P_TNRLOCALENTRCLIENTE"_s},
+        picked(rbtListaLocalEntrCli->Checked(), Cli_omv07230::stLocalEntrega),
+        rbtListaLocalEntrCli->Checked());
+    add(u"Vendedores"_s, {u"P_VENDEDORLISTA"_s, u"P_VENDEDORTODOS"_s},
+        picked(rbtLVendedor->Checked(), Cli_omv07230::stVendedor), rbtLVendedor->Checked());
+
+    const QString orderDates = dates(*depDe, *depAte);
+    add(u"Data do pedido"_s, {u"P_PERIODODE"_s, u"P_PERIODOATE"_s, u"P_PERIODOTODOS"_s}, orderDates,
+        !orderDates.isEmpty());
+    const QString deliveryDates = dates(*depEntregaDe, *depEntregaAte);
+    add(u"Data de entrega"_s, {u"P_ENTREGADE"_s, u"P_ENTREGAATE"_s, u"P_ENTREGATODOS"_s},
+        deliveryDates, !deliveryDates.isEmpty());
+
+    // "Não" is the screen's default order; "Sim" asks the report for one of its own.
+    add(u"Ord. alfabética"_s, {u"P_ORDEM"_s}, rbtOrdNao->Checked() ? u"Não"_s : u"Sim"_s,
+        !rbtOrdNao->Checked());
+    return entries;
 }

@@ -60,7 +60,22 @@ QString describeGroup(const QWidget *group)
 
 } // namespace
 
-QString describeFilters(const QWidget *filterArea, const QWidget *skip)
+QString describeFilterEntries(const QList<FilterSummaryEntry> &entries)
+{
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const FilterSummaryEntry &e) { return e.applied; }))
+        return u"Nenhum filtro da tela é aplicado por este relatório."_s;
+    QStringList described;
+    for (const FilterSummaryEntry &entry : entries) {
+        if (entry.applied && !entry.value.isEmpty())
+            described.append(entry.caption + u": "_s + entry.value);
+        else if (!entry.applied && entry.set)
+            described.append(entry.caption + u": não aplicado por este relatório"_s);
+    }
+    return described.join(u" · "_s);
+}
+
+QList<FilterSummaryEntry> filterGroupEntries(const QWidget *filterArea, const QWidget *skip)
 {
     QList<QWidget *> groups;
     for (QObject *child : filterArea->children()) {
@@ -71,7 +86,7 @@ QString describeFilters(const QWidget *filterArea, const QWidget *skip)
             groups.append(widget);
     }
     std::sort(groups.begin(), groups.end(), above);
-    QStringList described;
+    QList<FilterSummaryEntry> entries;
     for (const QWidget *group : groups) {
         QString caption;
         if (const auto *box = qobject_cast<const QGroupBox *>(group)) {
@@ -80,9 +95,11 @@ QString describeFilters(const QWidget *filterArea, const QWidget *skip)
             const QList<QLabel *> labels = inScreenOrder<QLabel>(group);
             caption = labels.first()->text();
         }
-        const QString value = describeGroup(group);
-        if (!value.isEmpty())
-            described.append(withoutAccelerator(caption).trimmed() + u": "_s + value);
+        FilterSummaryEntry entry;
+        entry.caption = withoutAccelerator(caption).trimmed();
+        entry.value = describeGroup(group);
+        entry.set = !entry.value.isEmpty();
+        entries.append(entry);
     }
-    return described.join(u" · "_s);
+    return entries;
 }

@@ -202,7 +202,7 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
     ReportRunRequest request;
     request.database = data->adcGeral->Params();
     request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
-    request.filterSummary = screen_.DescribeFilters();
+    request.filterSummary = screen_.DescribeFilters(request.parameters);
     if (request.parameters.ok())
         request.filterSummary += u'\n' + reportOutputStamp(definition.version, request.parameters);
     request.target = target;

@@ -6,6 +6,7 @@
 #include "TfrmDadosBkgRel_p.h"
 
 #include <components/TMessages.h>
+#include <reports/ReportQueryParameters.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
@@ -238,9 +239,22 @@ void TfrmDadosBkgRel::sbtSalvarComoClick(TObject *)
     actions_->saveAs();
 }
 
-QString TfrmDadosBkgRel::DescribeFilters() const
+QString TfrmDadosBkgRel::DescribeFilters(const ReportParametersResult &bound) const
 {
-    return describeFilters(grbDadosRel, panRelat);
+    QList<FilterSummaryEntry> entries = FilterSummaryEntries(bound);
+    // A report that received nothing from the event took none of the screen's filters, whatever
+    // an entry says.
+    if (!bound.receivedAny()) {
+        for (FilterSummaryEntry &entry : entries)
+            entry.applied = false;
+    }
+    return describeFilterEntries(entries);
+}
+
+QList<FilterSummaryEntry>
+TfrmDadosBkgRel::FilterSummaryEntries(const ReportParametersResult &) const
+{
+    return filterGroupEntries(grbDadosRel, panRelat);
 }
 
 void TfrmDadosBkgRel::sbtReportEditClick(TObject *)

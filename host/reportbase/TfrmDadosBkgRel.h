@@ -5,12 +5,14 @@
 // The base binds OnCreate, OnActivate, OnClose and the buttons' OnClick to these virtual
 // handlers, so an override is what runs. Closing destroys the screen (FormClose sets caFree):
 // hold it through a QPointer.
+#include "FilterSummary.h"
 #include "reportbase_export.h"
 
 #include <vcl/TForm.h>
 #include <vcl/VclTypes.h>
 
 #include <QDate>
+#include <QList>
 #include <memory>
 
 class QMenu;
@@ -26,6 +28,7 @@ class TReportDesignerDialog;
 class TSaveDialog;
 class TSpeedButton;
 class TStringList;
+struct ReportParametersResult;
 struct TfrmDadosBkgRelPrivate;
 
 class OMV_REPORTBASE_EXPORT TfrmDadosBkgRel : public TForm
@@ -84,10 +87,16 @@ public:
 
     // Report actions: the report list, save-as, preview and print (ReportActions).
     ReportActions *reportActions() const { return actions_; }
-    // The filters in force, as the page header, the XLSX "Filtros" sheet and the HTML head show
-    // them. By default the captions and values of the filter groups in grbDadosRel
-    // (describeFilters); a derived screen overrides it to say more (a list's count, say).
-    virtual QString DescribeFilters() const;
+    // The filters as the page header, the XLSX "Filtros" sheet and the HTML head show them, for
+    // a report whose parameters the binding filled as bound says (FilterSummary.h): only what
+    // the report's queries received is described.
+    QString DescribeFilters(const ReportParametersResult &bound) const;
+    // The hook behind it: the screen's filters as summary entries, each marked applied when the
+    // queries received the parameter groups that carry it (bound.received). Which groups carry
+    // which filter is the derived screen's knowledge, so it overrides this. By default the filter
+    // groups of grbDadosRel, taken as applied whenever the report received any parameter.
+    virtual QList<FilterSummaryEntry> FilterSummaryEntries(
+        const ReportParametersResult &bound) const;
 
     // The inherited components; each one's objectName is its member name.
     TLabel *lblCodTela = nullptr;          // screen code

@@ -11,11 +11,15 @@
 #include <QMarginsF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 struct ReportParameterDecl
 {
     QString name;
     TFieldType dataType = ftUnknown;
+    // The definition's own value (ReportParameterValue.h): it stands when the screen's binding
+    // leaves the parameter unset. Null when the definition gives none.
+    QVariant value;
 };
 
 struct ReportQueryDef

@@ -1,5 +1,7 @@
 #include "ReportDefinitionLoader.h"
 
+#include "ReportParameterValue.h"
+
 #include <vcl/FieldTypeName.h>
 
 #include <QFile>
@@ -178,6 +180,15 @@ ReportQueryDef readQuery(Reader &r, const QJsonValue &value, int index)
             decl.dataType = fieldTypeFromName(type);
             if (decl.dataType == ftUnknown && type.compare(u"unknown"_s, Qt::CaseInsensitive) != 0)
                 r.fail(u"%1: tipo de dado desconhecido \"%2\"."_s.arg(pwhere, type));
+        }
+        if (p.contains(u"value"_s) && !r.failed()) {
+            const ReportParameterValueResult v =
+                readReportParameterValue(p.value(u"value"_s), decl.dataType);
+            if (v.ok())
+                decl.value = v.value;
+            else
+                r.fail(u"%1: o \"value\" do parâmetro '%2' deve ser %3."_s.arg(pwhere, decl.name,
+                                                                                v.problem));
         }
         query.parameters.append(decl);
     }

@@ -165,5 +165,37 @@ TEST_P(DemoReports, OrdersByDeliveryDateKeepTheBoundaryDays)
         << "the first delivery day is in: " << sink.bands.first().toStdString();
 }
 
+// A definition that takes the branch from the screen and gives its own seller list and order
+// period: neither group is whole (no P_VENDEDORTODOS, no P_PERIODOTODOS), so the binding skips
+// them and the definition's values are what the database receives, whatever the screen holds.
+TEST_P(DemoReports, ADefinitionsOwnValuesReachTheDatabase)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
+    arrange();
+    screen->rbtLVendedor->SetChecked(true);
+    Cli_omv07230::stVendedor = u",0001,"_s;
+    screen->depDe->SetText(u"01/01/2024"_s);
+    screen->depAte->SetText(u"31/12/2024"_s);
+    const ReportDefinition def = definitionOf(R"({"title": "Próprios", "queries": [{
+        "sql": "SELECT P.NRPEDIDO, P.CDVENDEDOR FROM PEDIDO P WHERE P.CDFILIAL = :P_CDFILIAL AND :P_VENDEDORLISTA LIKE '%,' || P.CDVENDEDOR || ',%' AND P.DTPEDIDO BETWEEN :P_PERIODODE AND :P_PERIODOATE ORDER BY P.NRPEDIDO",
+        "parameters": [{"name": "P_CDFILIAL", "type": "string"},
+                       {"name": "P_VENDEDORLISTA", "type": "string", "value": ",0002,"},
+                       {"name": "P_PERIODODE", "type": "datetime", "value": "2023-01-01"},
+                       {"name": "P_PERIODOATE", "type": "datetime", "value": "2023-06-30T23:59:59"}]}],
+        "columns": [{"field": "NRPEDIDO", "format": "integer"}, {"field": "CDVENDEDOR"}]})");
+    RecordingSink sink;
+    const ReportRunResult result = runDemo(def, db, sink);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+    const QList<QStringList> expected = select(
+        db, u"SELECT P.NRPEDIDO FROM PEDIDO P WHERE P.CDFILIAL = '0001' AND P.CDVENDEDOR = '0002' "
+            u"AND P.DTPEDIDO >= '2023-01-01' AND P.DTPEDIDO < '2023-07-01' ORDER BY P.NRPEDIDO"_s);
+    ASSERT_FALSE(expected.isEmpty());
+    QStringList orders;
+    for (const QStringList &row : expected)
+        orders.append(u"D "_s + row[0] + u"|0002"_s);
+    EXPECT_EQ(details(sink), orders);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DemoReports, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          engineName);

@@ -10,6 +10,8 @@
 #include <reportbase/ReportPreviewWindow.h>
 #include <reportbase/ReportPrinting.h>
 #include <reports/PageStore.h>
+#include <reports/ReportDefinitionLoader.h>
+#include <reports/ReportQueryParameters.h>
 #include <reports/ReportStore.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TEdit.h>
@@ -18,6 +20,9 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +37,24 @@ using namespace reporttest;
 
 namespace {
 
-using ReportActionsTest = ReportScreenFixture;
+class ReportActionsTest : public ReportScreenFixture
+{
+protected:
+    // The summary the outputs of a definition carry: its queries bound by the screen's handler.
+    QString summaryOf(const ReportDefinition &definition)
+    {
+        return screen->DescribeFilters(
+            bindReportParameters(definition, u"QSQLITE"_s, *screen->rpddPadrao));
+    }
+    QString summaryOf(const QString &demoFile)
+    {
+        const ReportLoadResult r = loadReportDefinition(reports.filePath(u"Omv072/"_s + demoFile));
+        EXPECT_TRUE(r.ok()) << r.error.message.toStdString();
+        return summaryOf(r.definition);
+    }
+    // The demo definition that takes every parameter of the screen.
+    QString fullSummary() { return summaryOf(u"pedidos-por-cliente.json"_s); }
+};
 
 struct SaveCase
 {
@@ -72,7 +94,7 @@ TEST_F(ReportActionsTest, ListsTheDefinitionsOfTheScreensCodeByTitle)
 
 TEST_F(ReportActionsTest, DescribesTheFiltersInForce)
 {
-    EXPECT_EQ(screen->DescribeFilters(),
+    EXPECT_EQ(fullSummary(),
               u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação · "
               u"Produto: 1.01.001 a 9.03.012 · Clientes: Todos · Locais de entrega: Todos · "
               u"Vendedores: Todos · Data do pedido: 01/01/2022 a 31/12/2026 · "
@@ -82,7 +104,7 @@ TEST_F(ReportActionsTest, DescribesTheFiltersInForce)
 TEST_P(FilterSummaryTest, SaysWhatTheBindingSends)
 {
     GetParam().change(*screen);
-    const QString summary = screen->DescribeFilters();
+    const QString summary = fullSummary();
     EXPECT_EQ(summary.contains(QString::fromUtf16(GetParam().says)), GetParam().present)
         << summary.toStdString();
 }
@@ -127,6 +149,109 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"OnlyTheInitialProduct",
                     [](TfrmMovPed &s) { s.medProdFinal->SetText(QString()); },
                     u"Produto: a partir de 1.01.001 · "}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A definition taking exactly these parameters (text unless named otherwise), some with a value
+// of their own, and what its outputs then say of the screen's filters.
+struct TakenCase
+{
+    const char *name;
+    QStringList parameters;
+    std::function<void(TfrmMovPed &)> change;
+    const char16_t *summary;
+};
+
+class FiltersTheReportTakes : public ReportActionsTest,
+                              public ::testing::WithParamInterface<TakenCase>
+{
+};
+
+ReportDefinition definitionTaking(const QStringList &parameters)
+{
+    QStringList uses{u"1 = 1"_s};
+    QJsonArray declared;
+    for (const QString &p : parameters) {
+        const QStringList nameAndValue = p.split(u'=');
+        QJsonObject declaration{{u"name"_s, nameAndValue.first()}};
+        if (nameAndValue.size() > 1)
+            declaration[u"value"_s] = nameAndValue.at(1);
+        declared.append(declaration);
+        uses.append(u":%1 IS NOT NULL"_s.arg(nameAndValue.first()));
+    }
+    const QJsonObject json{
+        {u"title"_s, u"Parâmetros"_s},
+        {u"queries"_s,
+         QJsonArray{QJsonObject{{u"sql"_s, QString(u"SELECT 1 AS A WHERE "_s + uses.join(u" AND "_s))},
+                                {u"parameters"_s, declared}}}},
+        {u"columns"_s, QJsonArray{QJsonObject{{u"field"_s, u"A"_s}}}}};
+    return definitionOf(QJsonDocument(json).toJson());
+}
+
+TEST_P(FiltersTheReportTakes, DescribesOnlyWhatItsQueriesReceived)
+{
+    GetParam().change(*screen);
+    EXPECT_EQ(summaryOf(definitionTaking(GetParam().parameters)),
+              QString::fromUtf16(GetParam().summary));
+}
+
+const QStringList allButSellers{
+    u"P_CDFILIAL"_s,       u"P_IDSITATUHIST"_s,        u"P_IGNORAR_SITATU"_s,
+    u"P_CLIENTELISTA"_s,   u"P_CLIENTETODOS"_s,        u"P_NRLOCALENTRCLIENTE"_s,
+    u"P_TNRLOCALENTRCLIENTE"_s, u"P_PRODUTOINI"_s,     u"P_PRODUTOFIN"_s,
+    u"P_ENTREGADE"_s,      u"P_ENTREGAATE"_s,          u"P_ENTREGATODOS"_s,
+    u"P_ORDEM"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FiltersTheReportTakes,
+    ::testing::Values(
+        TakenCase{"NoParametersNoFilter", {}, [](TfrmMovPed &) {},
+                  u"Nenhum filtro da tela é aplicado por este relatório."},
+        TakenCase{"OnlyOwnValuesNoFilter", {u"P_CDFILIAL_X=0001"_s}, [](TfrmMovPed &) {},
+                  u"Nenhum filtro da tela é aplicado por este relatório."},
+        TakenCase{"OrderDatesSetButNotTaken", allButSellers, [](TfrmMovPed &) {},
+                  u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação · Produto: 1.01.001 a "
+                  u"9.03.012 · Clientes: Todos · Locais de entrega: Todos · Data do pedido: não "
+                  u"aplicado por este relatório · Ord. alfabética: Não"},
+        TakenCase{"SellersPickedButNotTaken", allButSellers,
+                  [](TfrmMovPed &s) {
+                      s.depAte->Clear();
+                      s.rbtLVendedor->SetChecked(true);
+                      Cli_omv07230::stVendedor = u",0002,"_s;
+                      s.Sim->SetChecked(true);
+                  },
+                  u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: Liquidação · Produto: 1.01.001 a "
+                  u"9.03.012 · Clientes: Todos · Locais de entrega: Todos · Vendedores: não "
+                  u"aplicado por este relatório · Ord. alfabética: Sim"},
+        // A group the definition declares only in part is skipped by the binding: its own value
+        // stands, and the screen's pick is not what the report used.
+        TakenCase{"AGroupDeclaredInPartIsNotTaken",
+                  {u"P_CDFILIAL"_s, u"P_VENDEDORLISTA=,0001,"_s},
+                  [](TfrmMovPed &s) {
+                      s.rbtLVendedor->SetChecked(true);
+                      Cli_omv07230::stVendedor = u",0002,"_s;
+                  },
+                  u"Filial: 0001 - MATRIZ SÃO PAULO · Movimento: não aplicado por este relatório · "
+                  u"Produto: não aplicado por este relatório · Vendedores: não aplicado por este "
+                  u"relatório · Data do pedido: não aplicado por este relatório"},
+        TakenCase{"DeliveryPlacesNeedTheClientGroup",
+                  {u"P_CLIENTELISTA=,000009,"_s, u"P_NRLOCALENTRCLIENTE=,1,"_s, u"P_TNRLOCALENTRCLIENTE="_s,
+                   u"P_ORDEM"_s},
+                  [](TfrmMovPed &s) {
+                      s.edtCdFilial->Clear();
+                      s.rbtLCliente->SetChecked(true);
+                      Cli_omv07230::stCliente = u",000001,"_s;
+                      s.rbtListaLocalEntrCli->SetChecked(true);
+                      Cli_omv07230::stLocalEntrega = u",3,"_s;
+                  },
+                  u"Movimento: não aplicado por este relatório · Produto: não aplicado por este "
+                  u"relatório · Clientes: não aplicado por este relatório · Locais de entrega: não "
+                  u"aplicado por este relatório · Data do pedido: não aplicado por este relatório · "
+                  u"Ord. alfabética: Não"},
+        TakenCase{"OneEndOfTheProductRange",
+                  {u"P_PRODUTOFIN"_s, u"P_PERIODODE"_s, u"P_PERIODOATE"_s, u"P_PERIODOTODOS"_s},
+                  [](TfrmMovPed &) {},
+                  u"Filial: não aplicado por este relatório · Movimento: não aplicado por este "
+                  u"relatório · Produto: até 9.03.012 · Data do pedido: 01/01/2022 a 31/12/2026"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_P(SaveAsTest, SavesTheChosenReportBehindTheGate)

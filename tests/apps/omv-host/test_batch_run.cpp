@@ -124,7 +124,8 @@ TEST_F(BatchRunTest, WritesTheReportWithoutADisplayAndSaysHowMuch)
     QProcess text;
     text.start(u"pdftotext"_s, {file, u"-"_s});
     ASSERT_TRUE(text.waitForFinished());
-    const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+    // The filter paragraph wraps where it must: read it as one text.
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     EXPECT_TRUE(pdf.contains(u"Movimento: Liquidação"_s));
     EXPECT_TRUE(pdf.contains(u"Data do pedido: 01/01/2023 a 31/12/2024"_s)) << pdf.toStdString();
 }

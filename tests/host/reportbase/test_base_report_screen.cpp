@@ -6,6 +6,7 @@
 #include <components/TMessages.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/TfrmDadosBkgRel.h>
+#include <reports/ReportQueryParameters.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/TBevel.h>
 #include <vcl/TClientDataSet.h>
@@ -15,6 +16,7 @@
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h>
 #include <vcl/TPanel.h>
+#include <vcl/TRadioButton.h>
 #include <vcl/TSaveDialog.h>
 #include <vcl/TSpeedButton.h>
 #include <vcl/TStringList.h>
@@ -326,4 +328,27 @@ TEST(BaseScreenInMainForm, CloseFreesTheMdiChildAndItsFrame)
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     Application()->SetMainForm(nullptr);
+}
+
+TEST_F(DerivedScreenTest, TheDefaultSummaryDescribesTheGroupsOnlyForAReportThatTookParameters)
+{
+    auto *group = new TGroupBox(screen->grbDadosRel);
+    group->SetCaption(u"Situação"_s);
+    group->SetBounds(8, 80, 200, 40);
+    auto *open = new TRadioButton(group);
+    open->SetCaption(u"&Aberta"_s);
+    open->SetBounds(8, 16, 80, 17);
+    open->SetChecked(true);
+    group->show();
+
+    ReportParametersResult took;
+    took.queries.append(BoundQuery{u"SELECT 1"_s, {{u"P_X"_s, 1}}});
+    took.receivedByQuery.append({u"P_X"_s});
+    EXPECT_EQ(screen->DescribeFilters(took), u"Situação: Aberta"_s);
+
+    ReportParametersResult none;
+    none.queries.append(BoundQuery{u"SELECT 1"_s, {}});
+    none.receivedByQuery.append(QStringList());
+    EXPECT_EQ(screen->DescribeFilters(none),
+              u"Nenhum filtro da tela é aplicado por este relatório."_s);
 }

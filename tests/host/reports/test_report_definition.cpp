@@ -5,6 +5,7 @@
 #include <components/Environment.h>
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportStore.h>
+#include <vcl/TDateTime.h>
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadDefinition{"TotalOfTextColumn", R"({"title": "x", "totals": ["A"], )" + minimalTail +
                                                "}",
                       ReportError::Code::InvalidDefinition, u"formato numérico"},
+        BadDefinition{"ValueNotOfTheParametersType",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_ORDEM", "type": "integer", "value": "2"}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition,
+                      u"queries[0].parameters[0]: o \"value\" do parâmetro 'P_ORDEM' deve ser um "
+                      u"número inteiro"},
+        BadDefinition{"FractionForAnInteger",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_N", "type": "smallint", "value": 1.5}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"'P_N'"},
+        BadDefinition{"DateNotInIsoForm",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_DE", "type": "date", "value": "31/12/2024"}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition,
+                      u"o \"value\" do parâmetro 'P_DE' deve ser uma data \"AAAA-MM-DD\""},
+        BadDefinition{"ImpossibleDateTime",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_ATE", "type": "datetime", "value": "2024-02-30T10:00:00"}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"'P_ATE'"},
+        BadDefinition{"NumberForAText",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_CDFILIAL", "type": "string", "value": 1}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition,
+                      u"o \"value\" do parâmetro 'P_CDFILIAL' deve ser um texto"},
+        BadDefinition{"NullValue",
+                      R"({"title": "x", "queries": [{"sql": "S", "parameters": [{"name": "P_X", "value": null}]}], "columns": [{"field": "A"}]})",
+                      ReportError::Code::InvalidDefinition, u"'P_X'"},
         BadDefinition{"SubtotalOfMissingColumn",
                       R"({"title": "x", "groups": [{"field": "A", "subtotals": ["B"]}], )" +
                           minimalTail + "}",
@@ -207,3 +230,53 @@ TEST(ReportStore, ReportsDirComesFromTheSettingsBesideTheirFile)
     EXPECT_EQ(ReportStore::configuredReportsDir(), u"/srv/relatorios"_s);
     env.clear();
 }
+
+// A declared parameter's own value, read as its type, in the form the parameter holds it.
+struct OwnValue
+{
+    const char *name;
+    const char *type; // empty: none declared
+    QByteArray json;
+    QVariant expected;
+};
+
+class ParameterOwnValues : public ::testing::TestWithParam<OwnValue>
+{
+};
+
+TEST_P(ParameterOwnValues, AreReadAsTheParametersType)
+{
+    const OwnValue &c = GetParam();
+    QByteArray declaration = R"({"name": "P_X", "value": )" + c.json;
+    if (*c.type)
+        declaration += R"(, "type": ")" + QByteArray(c.type) + '"';
+    const ReportLoadResult r = parseReportDefinition(
+        R"({"title": "x", "queries": [{"sql": "S", "parameters": [)" + declaration +
+            R"(}]}], "columns": [{"field": "A"}]})",
+        u"x.json"_s);
+    ASSERT_TRUE(r.ok()) << r.error.message.toStdString();
+    const QVariant value = r.definition.queries[0].parameters[0].value;
+    EXPECT_EQ(value.metaType(), c.expected.metaType()) << value.typeName();
+    if (c.expected.metaType() == QMetaType::fromType<TDateTime>())
+        EXPECT_EQ(value.value<TDateTime>().toDateTime(), c.expected.value<TDateTime>().toDateTime());
+    else
+        EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, ParameterOwnValues,
+    ::testing::Values(
+        OwnValue{"Text", "string", R"(",0002,")", QVariant(u",0002,"_s)},
+        OwnValue{"EmptyText", "string", R"("")", QVariant(u""_s)},
+        OwnValue{"Integer", "integer", "2", QVariant(2)},
+        OwnValue{"LargeInteger", "largeint", "9007199254740992", QVariant(qint64(9007199254740992))},
+        OwnValue{"Float", "float", "0.25", QVariant(0.25)},
+        OwnValue{"Boolean", "boolean", "true", QVariant(true)},
+        OwnValue{"Date", "date", R"("2024-02-29")",
+                 QVariant::fromValue(TDateTime::fromDate(QDate(2024, 2, 29)))},
+        OwnValue{"DateTime", "datetime", R"("2024-12-31T23:59:59")",
+                 QVariant::fromValue(
+                     TDateTime::fromDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))))},
+        OwnValue{"NoTypeTakesTheValuesText", "", R"("T")", QVariant(u"T"_s)},
+        OwnValue{"NoTypeTakesTheValuesNumber", "", "7", QVariant(7)}),
+    [](const auto &info) { return std::string(info.param.name); });

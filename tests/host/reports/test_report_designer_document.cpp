@@ -3,12 +3,15 @@
 // loader.
 #include "support/TempFiles.h"
 
+#include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 #include <reports/ReportStore.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
@@ -17,14 +20,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Written by hand: a member of the author's own, a statement as lines, one per driver, a group,
-// font weights written out (the default one too) on two columns and left out on the first.
+// a parameter with a value of its own, font weights written out (the default one too) on two columns and left out on the first.
 const QByteArray handWritten = R"({
   "title": "Vendas por cliente",
   "nota": {"autor": "Ana", "revisado": true},
   "queries": [{"name": "vendas",
                "sql": ["SELECT CDCLIENTE, NRPEDIDO, VRTOTAL", "  FROM PEDIDO", " WHERE CDFILIAL = :P_CDFILIAL"],
                "sqlByDriver": {"QPSQL": "SELECT CDCLIENTE, NRPEDIDO, VRTOTAL FROM PEDIDO WHERE CDFILIAL = :P_CDFILIAL"},
-               "parameters": [{"name": "P_CDFILIAL", "type": "string"}]}],
+               "parameters": [{"name": "P_CDFILIAL", "type": "string", "value": "0001"}]}],
   "columns": [
     {"field": "CDCLIENTE", "caption": "Cliente", "width": 30, "cor": "azul"},
     {"field": "NRPEDIDO", "caption": "Pedido", "width": 20, "format": "integer", "fontWeight": "normal"},
@@ -160,6 +163,25 @@ TEST_F(DesignerDocument, SaveKeepsWhatTheDesignerDoesNotShowAndThePreviousVersio
     ASSERT_TRUE(document.save(&error));
     EXPECT_EQ(loadReportDefinition(file).definition.version, 3);
     EXPECT_EQ(loadReportDefinition(file).definition.title, u"Vendas por cliente"_s);
+}
+
+TEST_F(DesignerDocument, AParametersOwnValueSurvivesAStatementEditAndASave)
+{
+    // The statement gains a placeholder: the declarations follow it, the old one as it was.
+    const QString sql = document.querySql(0) + u" AND NRPEDIDO > :P_MINIMO"_s;
+    document.setQuery(0, sql, document.parametersFollowing(0, sql));
+    QString error;
+    ASSERT_TRUE(document.save(&error)) << error.toStdString();
+
+    const QJsonArray saved = QJsonDocument::fromJson(readAll(file))
+                                 .object()[u"queries"_s][0][u"parameters"_s].toArray();
+    EXPECT_EQ(saved, (QJsonArray{QJsonObject{{u"name"_s, u"P_CDFILIAL"_s},
+                                             {u"type"_s, u"string"_s},
+                                             {u"value"_s, u"0001"_s}},
+                                 QJsonObject{{u"name"_s, u"P_MINIMO"_s}}}));
+    const ReportLoadResult engine = loadReportDefinition(file);
+    ASSERT_TRUE(engine.ok()) << engine.error.message.toStdString();
+    EXPECT_EQ(engine.definition.queries[0].parameters[0].value, QVariant(u"0001"_s));
 }
 
 TEST_F(DesignerDocument, SaveRefusesWhatTheEngineWouldNotLoadAndLeavesTheFile)

@@ -241,6 +241,33 @@ TEST(ReportParameters, ADeclaredParameterLeftWithoutValueIsAnErrorNamingIt)
     EXPECT_TRUE(sink.bands.isEmpty());
 }
 
+TEST(ReportParameters, TheDefinitionsOwnValueStandsWhereTheEventLeavesAParameterUnset)
+{
+    const ReportDefinition def = definitionOf(R"({"title": "x", "queries": [
+        {"sql": "SELECT 1 AS A WHERE :P_A <> '' AND :P_B > 0",
+         "parameters": [{"name": "P_A", "value": "própria"}, {"name": "P_B", "type": "integer", "value": 5}]},
+        {"sql": "SELECT 1 AS A WHERE :P_B > 0", "parameters": [{"name": "P_B", "type": "integer"}]}],
+        "columns": [{"field": "A"}]})");
+    TReportDesignerDialog dialog;
+    dialog.BeforeGetQueryParams = [](TObject *, TParams &params, bool &) {
+        if (TParam *a = params.FindParam(u"P_A"_s))
+            a->SetText(u"da tela"_s);
+        else
+            params.ParamByName(u"P_B"_s)->SetValue(9);
+    };
+    const ReportParametersResult r = bindReportParameters(def, u"QSQLITE"_s, dialog);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    using Values = QList<QPair<QString, QVariant>>;
+    EXPECT_EQ(r.queries[0].values, (Values{{u"P_A"_s, u"da tela"_s}, {u"P_B"_s, 5}}));
+    EXPECT_EQ(r.queries[1].values, (Values{{u"P_B"_s, 9}}));
+    // What the event gave counts as received, per query; the definition's own value does not.
+    EXPECT_TRUE(r.received({u"p_a"_s}));
+    EXPECT_TRUE(r.received({u"P_B"_s}));
+    EXPECT_FALSE(r.received({u"P_A"_s, u"P_B"_s})) << "no one query received both";
+    EXPECT_FALSE(r.received({}));
+    EXPECT_TRUE(r.receivedAny());
+}
+
 TEST(ReportParameters, APlaceholderThatIsNotDeclaredIsAnError)
 {
     const ReportDefinition def = definitionOf(

@@ -62,6 +62,10 @@ public:
     // mode names it on its command line); that press clears it. The press runs as always,
     // through the derived screen's override.
     void SetOptionSetToLoad(const QString &name);
+    // Controls of grbDadosRel that saved options neither store nor restore: a derived screen
+    // names those whose state describes something the options do not keep, so a loaded set
+    // never shows a state the screen cannot back. The controls must live as long as the screen.
+    void LeaveOutOfSavedOptions(const QList<QWidget *> &controls);
 
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);

@@ -59,7 +59,8 @@ bool TfrmDadosBkgRel::SaveOptionSet(const QString &name, bool makeDefault, bool 
         tell(TMsgKind::Warning, u"Informe um nome para o conjunto de opções (sem ']')."_s);
         return false;
     }
-    OptionSet set{name.trimmed(), FilterControlsState::capture(*grbDadosRel, relativeDates, today)};
+    OptionSet set{name.trimmed(), FilterControlsState::capture(*grbDadosRel, relativeDates, today,
+                                                               d->leftOutOfOptions)};
     set.lines += Opcoes().lines();
     content.put(set);
     if (makeDefault || content.defaultSet.isEmpty())
@@ -90,7 +91,8 @@ bool TfrmDadosBkgRel::LoadOptionSet(const QString &name, QDate today)
                               : u"Não há opções salvas com o nome '%1'."_s.arg(wanted));
         return false;
     }
-    const QStringList refused = FilterControlsState::restore(*grbDadosRel, set->lines, today);
+    const QStringList refused =
+        FilterControlsState::restore(*grbDadosRel, set->lines, today, d->leftOutOfOptions);
     QStringList own;
     for (const QString &line : set->lines) {
         if (!line.startsWith(FilterControlsState::Prefix))
@@ -106,6 +108,12 @@ bool TfrmDadosBkgRel::LoadOptionSet(const QString &name, QDate today)
 void TfrmDadosBkgRel::SetOptionSetToLoad(const QString &name)
 {
     d->optionSetToLoad = name;
+}
+
+void TfrmDadosBkgRel::LeaveOutOfSavedOptions(const QList<QWidget *> &controls)
+{
+    for (const QWidget *control : controls)
+        d->leftOutOfOptions.append(control);
 }
 
 void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)

@@ -1,7 +1,7 @@
 // Saved options of the base screen: a save and load round trip of every filter kind and of the
 // derived screen's own lines, Tag 99 left alone, radios restored without their click handlers,
 // named sets with a default chosen in the dialog, relative dates across a month boundary, a
-// damaged file, and a save interrupted before it completes.
+// damaged file, a file cut anywhere, and a save interrupted before it completes.
 #include "support/MessageRecorder.h"
 
 #include <components/TDateEditPlus.h>
@@ -255,6 +255,47 @@ TEST_F(SavedOptionsTest, ASaveInterruptedBeforeItCompletesLeavesTheWholeOldFile)
         << "no half-written file is left behind";
     ASSERT_TRUE(screen.LoadOptionSet({}));
     EXPECT_EQ(s(screen.codigo->Text()), "velho");
+}
+
+// A file cut at any byte (a full disk, a copy that stopped) is refused naming the file, never
+// read as fewer sets or a set with fewer lines; a whole file of the older form is still read.
+TEST(SavedOptionsFileTest, AFileCutAnywhereIsRefusedAndTheOlderFormStillReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"OMV07230.opc"_s);
+    const SavedOptionsFile file(path);
+    SavedOptionsContent content;
+    content.defaultSet = u"Mensal"_s;
+    content.put({u"Mensal"_s, {u"ctl:rbtLCliente=1"_s, u"stCliente=,000004,000007,"_s}});
+    content.put({u"Anual"_s, {u"ctl:rbtTCliente=1"_s}});
+    ASSERT_EQ(file.write(content), QString());
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    ASSERT_TRUE(file.read().ok());
+
+    const auto readCut = [&](const QByteArray &text) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return SavedOptionsContent{};
+        out.write(text);
+        out.close();
+        return file.read();
+    };
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        const SavedOptionsContent read = readCut(bytes.left(cut));
+        EXPECT_FALSE(read.ok()) << "cut after " << cut << " bytes: " << bytes.left(cut).toStdString();
+        EXPECT_TRUE(read.error.contains(path)) << s(read.error);
+        EXPECT_TRUE(read.sets.isEmpty());
+    }
+
+    const SavedOptionsContent older = readCut(
+        "# Opções salvas\npadrao=Mensal\n[Mensal]\nstCliente=,000004,\n");
+    ASSERT_TRUE(older.ok()) << s(older.error);
+    EXPECT_EQ(s(older.defaultSet), "Mensal");
+    ASSERT_EQ(older.sets.size(), 1);
+    EXPECT_EQ(older.sets[0].lines, QStringList{u"stCliente=,000004,"_s});
 }
 
 } // namespace

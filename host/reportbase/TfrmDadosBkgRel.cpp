@@ -78,7 +78,10 @@ TfrmDadosBkgRel::TfrmDadosBkgRel(QWidget *parent)
     actions_ = new ReportActions(*this);
 
     // Virtual dispatch: the derived screen's override is what these reach.
-    OnCreate = [this](TObject *sender) { FormCreate(sender); };
+    OnCreate = [this](TObject *sender) {
+        FormCreate(sender);
+        applyDefaultOptionSet();
+    };
     OnActivate = [this](TObject *sender) { FormActivate(sender); };
     OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
     sbtPrint->OnClick = [this](TObject *sender) { sbtPrintClick(sender); };

@@ -6,13 +6,16 @@
 #include "SavedOptions.h"
 #include "TfrmDadosBkgRel_p.h"
 
+#include <vcl/EventBinding.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
+#include <vcl/TSpeedButton.h>
 #include <vcl/TStringList.h>
 
+#include <QStatusBar>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +117,37 @@ void TfrmDadosBkgRel::LeaveOutOfSavedOptions(const QList<QWidget *> &controls)
 {
     for (const QWidget *control : controls)
         d->leftOutOfOptions.append(control);
+}
+
+// Runs once the create handlers are done: the default set comes back as a press of the load
+// button would bring it (through the derived screen's override, so its own lines return too),
+// and the main window's status bar says which set was applied. A set that cannot be applied is
+// told as a load tells it; the screen opens all the same.
+void TfrmDadosBkgRel::applyDefaultOptionSet()
+{
+    if (Application()->Unattended())
+        return;
+    const SavedOptionsContent content = SavedOptionsFile(OptionsFile()).read();
+    if (!content.ok()) {
+        tell(TMsgKind::Error, content.error);
+        return;
+    }
+    if (content.defaultSet.isEmpty())
+        return;
+    SetOptionSetToLoad(content.defaultSet);
+    const bool applied = guardedCall([&] { sbtLoadOpcClick(sbtLoadOpc); });
+    SetOptionSetToLoad({});
+    if (!applied)
+        return;
+    const QString status = u"Opções \"%1\" aplicadas (conjunto padrão)."_s.arg(content.defaultSet);
+    d->status = status;
+    if (TMainForm *main = Application()->MainForm())
+        main->statusBar()->showMessage(status);
+}
+
+QString TfrmDadosBkgRel::StatusText() const
+{
+    return d->status;
 }
 
 void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)

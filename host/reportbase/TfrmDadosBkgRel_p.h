@@ -13,4 +13,6 @@ struct TfrmDadosBkgRelPrivate
     QString optionSetToLoad;
     // Filter controls the saved options neither keep nor restore (LeaveOutOfSavedOptions).
     QList<const QWidget *> leftOutOfOptions;
+    // What the screen last told in the main window's status bar.
+    QString status;
 };

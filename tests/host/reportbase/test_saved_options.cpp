@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +297,27 @@ TEST(SavedOptionsFileTest, AFileCutAnywhereIsRefusedAndTheOlderFormStillReads)
     EXPECT_EQ(s(older.defaultSet), "Mensal");
     ASSERT_EQ(older.sets.size(), 1);
     EXPECT_EQ(older.sets[0].lines, QStringList{u"stCliente=,000004,"_s});
+}
+
+// Every text of the options dialogs with a mnemonic works it: Alt+C reaches the list of sets
+// from the buttons (the label shows no literal '&'), Alt+A cancels.
+TEST(OptionSetsDialogTest, MnemonicsReachTheListAndTheButtons)
+{
+    OptionSetsDialog dialog(OptionSetsDialog::Mode::Load, {u"Alfa"_s, u"Beta"_s}, u"Alfa"_s);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto *list = dialog.findChild<QListWidget *>(u"lstConjuntos"_s);
+    auto *ok = dialog.findChild<QPushButton *>(u"btnOk"_s);
+    ASSERT_TRUE(list && ok);
+    ok->setFocus();
+    ASSERT_TRUE(ok->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
+    // A mnemonic clicks its button after a short press.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -263,6 +263,10 @@ void TfrmMovPed::buildDefinition()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // The delivery-location radios describe stLocalEntrega, which saved options do not keep: a
+    // restored "Lista" would refuse every report with a list the user cannot see.
+    LeaveOutOfSavedOptions({rbtTLocalEntrCli, rbtListaLocalEntrCli});
+
     SetClientSize(642, 347);
     SetActiveControl(edtCdFilial);
 }

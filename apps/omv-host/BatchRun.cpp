@@ -112,6 +112,7 @@ int BatchRun::run(const QStringList &arguments)
         HostMainForm main(packages);
         main.resize(1024, 768);
         Application()->SetMainForm(&main);
+        Application()->SetUnattended(true);
         main.show();
         QApplication::setActiveWindow(&main);
         settleEvents([&] { return main.isActiveWindow(); });
@@ -184,6 +185,7 @@ int BatchRun::run(const QStringList &arguments)
             delete form;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Application()->SetMainForm(nullptr);
+        Application()->SetUnattended(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TdtmDBGeral::setInstance(nullptr);

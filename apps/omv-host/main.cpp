@@ -5,6 +5,8 @@
 #include "HostOptions.h"
 #include "HostSession.h"
 
+#include <vcl/QtTranslations.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,8 @@ int main(int argc, char **argv)
         app = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setApplicationName(QStringLiteral("omv-host"));
+    if (const QString warning = QtTranslations::installPortuguese(); !warning.isEmpty())
+        std::fprintf(stderr, "omv-host: %s\n", warning.toUtf8().constData());
 
     if (BatchRun::wanted(QApplication::arguments()))
         return BatchRun::run(QApplication::arguments());

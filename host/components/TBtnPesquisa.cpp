@@ -12,6 +12,8 @@
 #include <vcl/TField.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
 
+#include <QKeyEvent>
+
 using namespace Qt::StringLiterals;
 
 TBtnPesquisa::TBtnPesquisa(QWidget *parent) : TSpeedButton(parent) {}
@@ -26,7 +28,27 @@ TEdit *TBtnPesquisa::Campo() const
 
 void TBtnPesquisa::SetCampo(TEdit *campo)
 {
+    if (campo_)
+        campo_->removeEventFilter(this);
     campo_ = campo;
+    if (campo_)
+        campo_->installEventFilter(this);
+}
+
+// F4 or Alt+Down in the field opens its lookup, as a click on the button would (the button takes
+// no focus, so the keyboard reaches it only from the field).
+bool TBtnPesquisa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == campo_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier);
+        if (opens && isEnabled() && isVisibleTo(window())) {
+            click();
+            return true;
+        }
+    }
+    return TSpeedButton::eventFilter(watched, event);
 }
 
 TDataSource *TBtnPesquisa::DataSource() const

@@ -40,7 +40,8 @@ public:
     explicit TBtnPesquisa(QWidget *parent = nullptr);
     ~TBtnPesquisa() override;
 
-    // The field the search is for.
+    // The field the search is for. F4 or Alt+Down in it runs the search, as a click does, while
+    // the button is enabled.
     TEdit *Campo() const;
     void SetCampo(TEdit *campo);
     // The title of the lookup dialog.
@@ -66,6 +67,9 @@ public:
 
     TBeforePesqEvent OnBeforePesq;
     TNotifyEvent OnAfterPesq;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Opens, checks and positions the dataset and asks the chooser; true when a record was chosen.

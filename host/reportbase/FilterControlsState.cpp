@@ -24,12 +24,13 @@ QString line(const QWidget *control, const QString &value)
 
 } // namespace
 
-QStringList capture(const QWidget &area, bool relativeDates, QDate today)
+QStringList capture(const QWidget &area, bool relativeDates, QDate today,
+                    const QList<const QWidget *> &leftOut)
 {
     QStringList lines;
     const QList<QWidget *> controls = area.findChildren<QWidget *>();
     for (const QWidget *control : controls) {
-        if (control->objectName().isEmpty())
+        if (control->objectName().isEmpty() || leftOut.contains(control))
             continue;
         if (const auto *radio = qobject_cast<const TRadioButton *>(control)) {
             lines.append(line(control, radio->Checked() ? u"1"_s : u"0"_s));
@@ -49,7 +50,8 @@ QStringList capture(const QWidget &area, bool relativeDates, QDate today)
     return lines;
 }
 
-QStringList restore(QWidget &area, const QStringList &lines, QDate today)
+QStringList restore(QWidget &area, const QStringList &lines, QDate today,
+                    const QList<const QWidget *> &leftOut)
 {
     QHash<QString, QString> values;
     for (const QString &l : lines) {
@@ -63,7 +65,7 @@ QStringList restore(QWidget &area, const QStringList &lines, QDate today)
     const QList<QWidget *> controls = area.findChildren<QWidget *>();
     for (QWidget *control : controls) {
         const auto it = values.constFind(control->objectName());
-        if (it == values.constEnd())
+        if (it == values.constEnd() || leftOut.contains(control))
             continue;
         const auto *vcl = dynamic_cast<const TControl *>(control);
         if (vcl && vcl->Tag() == TfrmDadosBkgRel::TagKeepOnRestore)

@@ -44,9 +44,11 @@ OptionSetsDialog::OptionSetsDialog(Mode mode, const QStringList &names, const QS
         layout->addWidget(makeDefault_);
         layout->addWidget(relativeDates_);
     } else {
-        layout->addWidget(new QLabel(u"&Conjunto de opções:"_s, this));
+        auto *label = new QLabel(u"&Conjunto de opções:"_s, this);
+        layout->addWidget(label);
         list_ = new QListWidget(this);
         list_->setObjectName(u"lstConjuntos"_s);
+        label->setBuddy(list_); // Alt+C goes to the list; without a buddy the '&' shows as is
         for (const QString &name : names) {
             const bool isDefault = name.compare(defaultName, Qt::CaseInsensitive) == 0;
             auto *item = new QListWidgetItem(isDefault ? name + u" (padrão)"_s : name);
@@ -61,10 +63,10 @@ OptionSetsDialog::OptionSetsDialog(Mode mode, const QStringList &names, const QS
         connect(list_, &QListWidget::itemDoubleClicked, this, &OptionSetsDialog::accept);
     }
     auto *buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
+    ok_ = buttons->addButton(u"&OK"_s, QDialogButtonBox::AcceptRole);
     ok_->setObjectName(u"btnOk"_s);
     ok_->setDefault(true);
-    QPushButton *cancel = buttons->addButton(u"Cancelar"_s, QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(u"C&ancelar"_s, QDialogButtonBox::RejectRole);
     cancel->setObjectName(u"btnCancelar"_s);
     connect(buttons, &QDialogButtonBox::accepted, this, &OptionSetsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &OptionSetsDialog::reject);

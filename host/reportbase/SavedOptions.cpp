@@ -11,6 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The first line names the form; a file of this form ends with the end line, written last, so a
+// file cut anywhere (a full disk, a copy that stopped) is told from a whole one. Files written
+// before the end line existed start with the old first line and are read as they were.
+constexpr QStringView header = u"# Opções salvas (formato 2)";
+constexpr QStringView olderHeader = u"# Opções salvas";
+constexpr QStringView endLine = u"# fim";
+
 QString escaped(const QString &line)
 {
     QString out = line;
@@ -105,6 +112,10 @@ SavedOptionsContent SavedOptionsFile::read() const
     if (utf8.hasError())
         return damaged(1, u"o texto não está em UTF-8"_s);
     const QStringList lines = text.split(u'\n');
+    const QString first = lines.first().endsWith(u'\r') ? lines.first().chopped(1) : lines.first();
+    const bool olderForm = first == olderHeader && lines.size() > 1;
+    if (!olderForm && first != header)
+        return damaged(1, u"o início do arquivo não é o de um arquivo de opções"_s);
     OptionSet *current = nullptr;
     bool sawDefault = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -141,6 +152,10 @@ SavedOptionsContent SavedOptionsFile::read() const
         }
         current->lines.append(line.left(eq) + u'=' + value);
     }
+    // The text ends with a line break after the end line.
+    if (!olderForm && (lines.size() < 3 || !lines.last().isEmpty() ||
+                       QStringView(lines.at(lines.size() - 2)).trimmed() != endLine))
+        return damaged(int(lines.size()), u"o arquivo termina antes do fim (foi cortado)"_s);
     if (!content.defaultSet.isEmpty() && !content.find(content.defaultSet))
         return damaged(1, u"o conjunto padrão '%1' não existe"_s.arg(content.defaultSet));
     return content;
@@ -152,7 +167,7 @@ QString SavedOptionsFile::write(const SavedOptionsContent &content,
     const QString shown = QDir::toNativeSeparators(path_);
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
         return u"Não foi possível criar a pasta do arquivo de opções salvas %1."_s.arg(shown);
-    QString text = u"# Opções salvas\n"_s;
+    QString text = header.toString() + u'\n';
     if (!content.defaultSet.isEmpty())
         text += u"padrao="_s + escaped(content.defaultSet) + u'\n';
     for (const OptionSet &set : content.sets) {
@@ -160,6 +175,7 @@ QString SavedOptionsFile::write(const SavedOptionsContent &content,
         for (const QString &line : set.lines)
             text += escaped(line) + u'\n';
     }
+    text += endLine + u'\n';
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return u"Não foi possível gravar o arquivo de opções salvas %1: %2"_s.arg(

@@ -3,11 +3,14 @@
 // marked as the default, in a text file of the user's data directory:
 //   $OMV_DATA_DIR/opcoes/<screen code>.opc, else <user data>/omv/opcoes/<screen code>.opc
 // (<user data> is ~/.local/share on Linux). The file is UTF-8:
-//   # Opções salvas da tela OMV07230
+//   # Opções salvas (formato 2)
 //   padrao=Mensal
 //   [Mensal]
 //   ctl:rbtLCliente=1
 //   stCliente=,000004,
+//   # fim
+// The end line is written last: a file cut anywhere is refused as damaged. A file of the older
+// form (first line "# Opções salvas", no end line) is still read.
 // A value's backslashes and line breaks are written as \\ and \n. Writing is atomic (QSaveFile):
 // a crash during a save leaves the old file or the new one, never a torn one.
 #include "reportbase_export.h"

@@ -22,7 +22,9 @@
 #include <vcl/VclFont.h>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -47,15 +49,25 @@ T *named(QWidget *parent, const QString &name)
     return widget;
 }
 
+// The buttons take no focus (the report gate reads which field had it), so the keyboard reaches
+// each through a shortcut of the screen, shown in its hint. The shortcut presses the button as
+// the mouse would: a disabled button does nothing.
 TSpeedButton *reportButton(TPanel *bar, const QString &name, int index, const QString &caption,
-                           ReportGlyph glyph)
+                           ReportGlyph glyph, const QKeySequence &keys)
 {
     auto *button = named<TSpeedButton>(bar, name);
     button->SetBounds(buttonLeft + index * buttonWidth, buttonTop, buttonWidth, buttonHeight);
     button->SetFlat(true);
     button->SetCaption(caption);
-    button->SetHint(caption);
+    button->SetHint(caption + u" ("_s + keys.toString(QKeySequence::NativeText) + u')');
     button->SetShowHint(true);
+    auto *shortcut = new QShortcut(keys, bar->window());
+    shortcut->setObjectName(u"sc"_s + name);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
     const QPixmap normal = reportGlyph(glyph);
     button->SetGlyph(normal, disabledGlyph(normal));
     return button;
@@ -79,7 +91,10 @@ TfrmDadosBkgRel::TfrmDadosBkgRel(QWidget *parent)
     actions_ = new ReportActions(*this);
 
     // Virtual dispatch: the derived screen's override is what these reach.
-    OnCreate = [this](TObject *sender) { FormCreate(sender); };
+    OnCreate = [this](TObject *sender) {
+        FormCreate(sender);
+        applyDefaultOptionSet();
+    };
     OnActivate = [this](TObject *sender) { FormActivate(sender); };
     OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
     sbtPrint->OnClick = [this](TObject *sender) { sbtPrintClick(sender); };
@@ -100,18 +115,22 @@ void TfrmDadosBkgRel::buildMenuBar()
     panMenu->SetBevels(bvNone, bvRaised);
 
     int index = 0;
-    sbtPrint = reportButton(panMenu, u"sbtPrint"_s, index++, u"Imprimir"_s, ReportGlyph::Print);
-    sbtPreview =
-        reportButton(panMenu, u"sbtPreview"_s, index++, u"Visualizar"_s, ReportGlyph::Preview);
-    sbtSalvarComo =
-        reportButton(panMenu, u"sbtSalvarComo"_s, index++, u"Salvar como"_s, ReportGlyph::SaveAs);
+    sbtPrint = reportButton(panMenu, u"sbtPrint"_s, index++, u"Imprimir"_s, ReportGlyph::Print,
+                            QKeySequence(Qt::CTRL | Qt::Key_P));
+    sbtPreview = reportButton(panMenu, u"sbtPreview"_s, index++, u"Visualizar"_s,
+                              ReportGlyph::Preview, QKeySequence(Qt::Key_F5));
+    sbtSalvarComo = reportButton(panMenu, u"sbtSalvarComo"_s, index++, u"Salvar como"_s,
+                                 ReportGlyph::SaveAs, QKeySequence(Qt::CTRL | Qt::Key_S));
     sbtReportEdit = reportButton(panMenu, u"sbtReportEdit"_s, index++, u"Editar relatório"_s,
-                                 ReportGlyph::ReportEdit);
+                                 ReportGlyph::ReportEdit, QKeySequence(Qt::CTRL | Qt::Key_E));
     sbtSaveOpc = reportButton(panMenu, u"sbtSaveOpc"_s, index++, u"Salvar opções"_s,
-                              ReportGlyph::SaveOptions);
+                              ReportGlyph::SaveOptions,
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     sbtLoadOpc = reportButton(panMenu, u"sbtLoadOpc"_s, index++, u"Carregar opções"_s,
-                              ReportGlyph::LoadOptions);
-    sbtFechar = reportButton(panMenu, u"sbtFechar"_s, index++, u"Fechar"_s, ReportGlyph::Close);
+                              ReportGlyph::LoadOptions,
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    sbtFechar = reportButton(panMenu, u"sbtFechar"_s, index++, u"Fechar"_s, ReportGlyph::Close,
+                             QKeySequence(Qt::CTRL | Qt::Key_W));
 
     // The two codes at the right end of the bar: report code, then screen code.
     lblCodRel = named<TLabel>(panMenu, u"lblCodRel"_s);

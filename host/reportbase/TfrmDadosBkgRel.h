@@ -65,6 +65,14 @@ public:
     // mode names it on its command line); that press clears it. The press runs as always,
     // through the derived screen's override.
     void SetOptionSetToLoad(const QString &name);
+    // Controls of grbDadosRel that saved options neither store nor restore: a derived screen
+    // names those whose state describes something the options do not keep, so a loaded set
+    // never shows a state the screen cannot back. The controls must live as long as the screen.
+    void LeaveOutOfSavedOptions(const QList<QWidget *> &controls);
+    // When the screen opens (after its create handlers; not in the host's unattended batch mode)
+    // the default set is restored as a press of the load button would restore it, and the main
+    // window's status bar names it. The text last shown there, empty when none.
+    QString StatusText() const;
 
     // Bound to OnCreate, OnActivate and OnClose. Overrides call the base first.
     virtual void FormCreate(TObject *sender);
@@ -124,6 +132,7 @@ public:
     TClientDataSet *cdsConfigThreads = nullptr;
 
 private:
+    void applyDefaultOptionSet();
     void buildMenuBar();
     void buildReportChoice();
     void buildComponents();

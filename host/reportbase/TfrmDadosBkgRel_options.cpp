@@ -6,13 +6,16 @@
 #include "SavedOptions.h"
 #include "TfrmDadosBkgRel_p.h"
 
+#include <vcl/EventBinding.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TLabel.h>
 #include <vcl/TMainForm.h> // TApplication.h needs it complete for MainForm()
+#include <vcl/TSpeedButton.h>
 #include <vcl/TStringList.h>
 
+#include <QStatusBar>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +62,8 @@ bool TfrmDadosBkgRel::SaveOptionSet(const QString &name, bool makeDefault, bool 
         tell(TMsgKind::Warning, u"Informe um nome para o conjunto de opções (sem ']')."_s);
         return false;
     }
-    OptionSet set{name.trimmed(), FilterControlsState::capture(*grbDadosRel, relativeDates, today)};
+    OptionSet set{name.trimmed(), FilterControlsState::capture(*grbDadosRel, relativeDates, today,
+                                                               d->leftOutOfOptions)};
     set.lines += Opcoes().lines();
     content.put(set);
     if (makeDefault || content.defaultSet.isEmpty())
@@ -90,7 +94,8 @@ bool TfrmDadosBkgRel::LoadOptionSet(const QString &name, QDate today)
                               : u"Não há opções salvas com o nome '%1'."_s.arg(wanted));
         return false;
     }
-    const QStringList refused = FilterControlsState::restore(*grbDadosRel, set->lines, today);
+    const QStringList refused =
+        FilterControlsState::restore(*grbDadosRel, set->lines, today, d->leftOutOfOptions);
     QStringList own;
     for (const QString &line : set->lines) {
         if (!line.startsWith(FilterControlsState::Prefix))
@@ -106,6 +111,43 @@ bool TfrmDadosBkgRel::LoadOptionSet(const QString &name, QDate today)
 void TfrmDadosBkgRel::SetOptionSetToLoad(const QString &name)
 {
     d->optionSetToLoad = name;
+}
+
+void TfrmDadosBkgRel::LeaveOutOfSavedOptions(const QList<QWidget *> &controls)
+{
+    for (const QWidget *control : controls)
+        d->leftOutOfOptions.append(control);
+}
+
+// Runs once the create handlers are done: the default set comes back as a press of the load
+// button would bring it (through the derived screen's override, so its own lines return too),
+// and the main window's status bar says which set was applied. A set that cannot be applied is
+// told as a load tells it; the screen opens all the same.
+void TfrmDadosBkgRel::applyDefaultOptionSet()
+{
+    if (Application()->Unattended())
+        return;
+    const SavedOptionsContent content = SavedOptionsFile(OptionsFile()).read();
+    if (!content.ok()) {
+        tell(TMsgKind::Error, content.error);
+        return;
+    }
+    if (content.defaultSet.isEmpty())
+        return;
+    SetOptionSetToLoad(content.defaultSet);
+    const bool applied = guardedCall([&] { sbtLoadOpcClick(sbtLoadOpc); });
+    SetOptionSetToLoad({});
+    if (!applied)
+        return;
+    const QString status = u"Opções \"%1\" aplicadas (conjunto padrão)."_s.arg(content.defaultSet);
+    d->status = status;
+    if (TMainForm *main = Application()->MainForm())
+        main->statusBar()->showMessage(status);
+}
+
+QString TfrmDadosBkgRel::StatusText() const
+{
+    return d->status;
 }
 
 void TfrmDadosBkgRel::sbtSaveOpcClick(TObject *)

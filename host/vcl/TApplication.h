@@ -35,6 +35,11 @@ public:
 
     TScreen &Screen() { return screen_; }
 
+    // True while the host drives its screens without a user (the batch mode): a screen then
+    // does only what it is told, e.g. it applies no default options set of its own when it opens.
+    bool Unattended() const { return unattended_; }
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
+
     // Two-phase creation: constructs T (which builds its definition), stores it in reference, then
     // runs its create handler. If that throws, the half-made form is destroyed, reference is null
     // and the exception propagates. MDI children are shown in the main form, as the VCL does.
@@ -73,6 +78,7 @@ private:
     void presentDefault(TMsgKind kind, const QString &text) const;
 
     QString title_;
+    bool unattended_ = false;
     QPointer<TMainForm> mainForm_;
     TScreen screen_;
     MessagePresenter presenter_;

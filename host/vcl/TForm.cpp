@@ -6,7 +6,9 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 TForm::TForm(QWidget *parent) : QWidget(parent), TControl(this) {}
 
@@ -79,6 +81,14 @@ void TForm::attachToMainForm()
     subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     if (borderStyle_ == bsSingle || borderStyle_ == bsDialog)
         subWindow_->setWindowFlags(subWindow_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    // The frame's close keeps Ctrl+F4 and leaves Ctrl+W to the form, whose screens bind it to
+    // their own close button; two owners of one key would make it do nothing.
+    if (QMenu *menu = subWindow_->systemMenu()) {
+        for (QAction *action : menu->actions()) {
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        }
+    }
 }
 
 void TForm::Show()

@@ -211,4 +211,47 @@ TEST_F(Lookups, DeliveryLocationsOfTheListedClientsComeFromTheServerAndArePicked
     EXPECT_EQ(s(Cli_omv07230::stLocalEntrega), s(u","_s + firstKey + u","_s));
 }
 
+// F4 and Alt+Down in a field open its lookup, as the button would (it takes no focus).
+struct LookupCase
+{
+    const char *name;
+    const char *field;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LookupKeys : public Lookups, public ::testing::WithParamInterface<LookupCase>
+{
+};
+
+TEST_P(LookupKeys, OpenTheFieldsLookup)
+{
+    const LookupCase &c = GetParam();
+    auto *field = screen->findChild<TEdit *>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(main.get());
+    field->setFocus();
+    QString title;
+    whenDialogOpens([&](PickerDialog *dialog) {
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(field, c.key, c.modifiers);
+    EXPECT_FALSE(title.isEmpty()) << "the lookup dialog opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LookupKeys,
+    ::testing::Values(LookupCase{"BranchF4", "edtCdFilial", Qt::Key_F4, Qt::NoModifier},
+                      LookupCase{"BranchAltDown", "edtCdFilial", Qt::Key_Down, Qt::AltModifier},
+                      LookupCase{"ProductF4", "medProdIni", Qt::Key_F4, Qt::NoModifier},
+                      LookupCase{"FinalProductAltDown", "medProdFinal", Qt::Key_Down,
+                                 Qt::AltModifier}),
+    [](const ::testing::TestParamInfo<LookupCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <vcl/TGroupBox.h>
 #include <vcl/TRadioButton.h>
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -365,6 +366,50 @@ TEST_F(SelectionLists, LoadedListRadiosEnableTheirSearchButtonsAgain)
     EXPECT_TRUE(screen->sbtCliente->isEnabled());
     EXPECT_TRUE(screen->sbtVendedor->isEnabled());
     EXPECT_FALSE(deliveryGroupEnabled()) << "loading does not recompute the group";
+}
+
+// The delivery-location radios describe stLocalEntrega, which is not saved: a set saved with
+// delivery "Lista" checked comes back with the radios as the screen has them, so the list
+// check cannot refuse a report for a list the user cannot see; a set of an older file that still
+// holds the radios does not restore them either.
+TEST_F(SelectionLists, LoadedOptionsLeaveTheDeliveryRadiosAsTheScreenHasThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"OMV07230.opc"_s);
+    screen->SetOptionsFile(path);
+    stCliente = u",000004,"_s;
+    click(screen->rbtLCliente);
+    ASSERT_TRUE(deliveryGroupEnabled());
+    click(screen->rbtListaLocalEntrCli);
+    stLocalEntrega = u",7,"_s;
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtSaveOpc, Qt::LeftButton);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    EXPECT_FALSE(text.contains(u"LocalEntrCli"_s)) << s(text);
+    EXPECT_TRUE(text.contains(u"ctl:rbtLCliente=1"_s)) << s(text);
+
+    click(screen->rbtTCliente); // empties the locations, delivery "Todos"
+    ASSERT_TRUE(stLocalEntrega.isEmpty());
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);
+    EXPECT_TRUE(screen->rbtLCliente->Checked());
+    EXPECT_TRUE(screen->rbtTLocalEntrCli->Checked());
+    EXPECT_FALSE(screen->rbtListaLocalEntrCli->Checked());
+    EXPECT_NO_THROW(screen->Vd_Lista()) << "the list check has nothing hidden to refuse";
+
+    // An older file that kept the radios: they are not restored.
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    older.write("# Opções salvas\npadrao=Velho\n[Velho]\nctl:rbtLCliente=1\n"
+                "ctl:rbtTLocalEntrCli=0\nctl:rbtListaLocalEntrCli=1\nstCliente=,000004,\n");
+    older.close();
+    confirmOptionsDialog();
+    QTest::mouseClick(screen->sbtLoadOpc, Qt::LeftButton);
+    EXPECT_TRUE(screen->rbtTLocalEntrCli->Checked());
+    EXPECT_NO_THROW(screen->Vd_Lista());
 }
 
 } // namespace

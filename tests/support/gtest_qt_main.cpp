@@ -2,6 +2,8 @@
 #include "SkipLog.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +22,9 @@ int main(int argc, char **argv)
     setDefault("OMV_BUILD_DIR", OMV_DEFAULT_BUILD_DIR);
     setDefault("OMV_SOURCE_DIR", OMV_DEFAULT_SOURCE_DIR);
     setDefault("OMV_TEST_DB", OMV_DEFAULT_TEST_DB);
+    // Saved options of a private folder: the user's own never reach a test.
+    QTemporaryDir dataDir;
+    setDefault("OMV_DATA_DIR", QFile::encodeName(dataDir.path()).constData());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SkipLog);

@@ -1,7 +1,7 @@
 // Saved options of the base screen: a save and load round trip of every filter kind and of the
 // derived screen's own lines, Tag 99 left alone, radios restored without their click handlers,
 // named sets with a default chosen in the dialog, relative dates across a month boundary, a
-// damaged file, and a save interrupted before it completes.
+// damaged file, a file cut anywhere, and a save interrupted before it completes.
 #include "support/MessageRecorder.h"
 
 #include <components/TDateEditPlus.h>
@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -255,6 +256,68 @@ TEST_F(SavedOptionsTest, ASaveInterruptedBeforeItCompletesLeavesTheWholeOldFile)
         << "no half-written file is left behind";
     ASSERT_TRUE(screen.LoadOptionSet({}));
     EXPECT_EQ(s(screen.codigo->Text()), "velho");
+}
+
+// A file cut at any byte (a full disk, a copy that stopped) is refused naming the file, never
+// read as fewer sets or a set with fewer lines; a whole file of the older form is still read.
+TEST(SavedOptionsFileTest, AFileCutAnywhereIsRefusedAndTheOlderFormStillReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"OMV07230.opc"_s);
+    const SavedOptionsFile file(path);
+    SavedOptionsContent content;
+    content.defaultSet = u"Mensal"_s;
+    content.put({u"Mensal"_s, {u"ctl:rbtLCliente=1"_s, u"stCliente=,000004,000007,"_s}});
+    content.put({u"Anual"_s, {u"ctl:rbtTCliente=1"_s}});
+    ASSERT_EQ(file.write(content), QString());
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    ASSERT_TRUE(file.read().ok());
+
+    const auto readCut = [&](const QByteArray &text) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return SavedOptionsContent{};
+        out.write(text);
+        out.close();
+        return file.read();
+    };
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        const SavedOptionsContent read = readCut(bytes.left(cut));
+        EXPECT_FALSE(read.ok()) << "cut after " << cut << " bytes: " << bytes.left(cut).toStdString();
+        EXPECT_TRUE(read.error.contains(path)) << s(read.error);
+        EXPECT_TRUE(read.sets.isEmpty());
+    }
+
+    const SavedOptionsContent older = readCut(
+        "# Opções salvas\npadrao=Mensal\n[Mensal]\nstCliente=,000004,\n");
+    ASSERT_TRUE(older.ok()) << s(older.error);
+    EXPECT_EQ(s(older.defaultSet), "Mensal");
+    ASSERT_EQ(older.sets.size(), 1);
+    EXPECT_EQ(older.sets[0].lines, QStringList{u"stCliente=,000004,"_s});
+}
+
+// Every text of the options dialogs with a mnemonic works it: Alt+C reaches the list of sets
+// from the buttons (the label shows no literal '&'), Alt+A cancels.
+TEST(OptionSetsDialogTest, MnemonicsReachTheListAndTheButtons)
+{
+    OptionSetsDialog dialog(OptionSetsDialog::Mode::Load, {u"Alfa"_s, u"Beta"_s}, u"Alfa"_s);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto *list = dialog.findChild<QListWidget *>(u"lstConjuntos"_s);
+    auto *ok = dialog.findChild<QPushButton *>(u"btnOk"_s);
+    ASSERT_TRUE(list && ok);
+    ok->setFocus();
+    ASSERT_TRUE(ok->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
+    // A mnemonic clicks its button after a short press.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -154,9 +154,10 @@ void CsvReportSink::appendValue(const QVariant &value, const ReportFormat &forma
         appendText(neutralised(*static_cast<const QString *>(value.constData())));
         return;
     }
-    // What a number column writes as a number stays as it is; anything else may be text.
+    // A number stays as it is, in any column (a value of a number type cannot be a formula, nor
+    // can what a number column writes as a number); anything else may be text.
     const QString text = formatReportPlainValue(value, format);
-    appendText(number && isPlainNumber(text) ? text : neutralised(text));
+    appendText(isNumberValue(value) || (number && isPlainNumber(text)) ? text : neutralised(text));
 }
 
 void CsvReportSink::appendText(const QString &field)

@@ -20,8 +20,14 @@ struct Reader
     QString problem;
 
     bool failed() const { return !problem.isEmpty(); }
-    // "where: " before a problem found inside a part; nothing at the top of the file.
-    static QString at(const QString &where) { return where.isEmpty() ? where : where + u": "_s; }
+    // "where: problem" for a problem inside a part; at the top of the file, the problem alone.
+    static QString say(const QString &where, QString problem)
+    {
+        if (!where.isEmpty())
+            return where + u": "_s + problem;
+        problem[0] = problem.at(0).toUpper();
+        return problem;
+    }
     void fail(const QString &what)
     {
         if (problem.isEmpty())
@@ -34,11 +40,11 @@ struct Reader
         const QJsonValue value = object.value(key);
         if (value.isUndefined() || value.isNull()) {
             if (required)
-                fail(u"%1falta \"%2\"."_s.arg(at(where), key));
+                fail(say(where, u"falta \"%1\"."_s.arg(key)));
             return {};
         }
         if (!value.isString()) {
-            fail(u"%1\"%2\" deve ser um texto."_s.arg(at(where), key));
+            fail(say(where, u"\"%1\" deve ser um texto."_s.arg(key)));
             return {};
         }
         return value.toString();
@@ -51,7 +57,7 @@ struct Reader
         if (value.isUndefined())
             return fallback;
         if (!value.isDouble() || value.toDouble() < min || value.toDouble() > max) {
-            fail(u"%1\"%2\" deve ser um número de %3 a %4."_s.arg(at(where), key).arg(min).arg(max));
+            fail(say(where, u"\"%1\" deve ser um número de %2 a %3."_s.arg(key).arg(min).arg(max)));
             return fallback;
         }
         return value.toDouble();
@@ -63,11 +69,11 @@ struct Reader
         const QJsonValue value = object.value(key);
         if (value.isUndefined()) {
             if (required)
-                fail(u"%1falta \"%2\"."_s.arg(at(where), key));
+                fail(say(where, u"falta \"%1\"."_s.arg(key)));
             return {};
         }
         if (!value.isArray()) {
-            fail(u"%1\"%2\" deve ser uma lista."_s.arg(at(where), key));
+            fail(say(where, u"\"%1\" deve ser uma lista."_s.arg(key)));
             return {};
         }
         return value.toArray();
@@ -105,7 +111,7 @@ struct Reader
         QStringList out;
         for (const QJsonValue &v : array(object, key, where, false)) {
             if (!v.isString() || v.toString().isEmpty())
-                fail(u"%1\"%2\" deve ser uma lista de nomes de campo."_s.arg(at(where), key));
+                fail(say(where, u"\"%1\" deve ser uma lista de nomes de campo."_s.arg(key)));
             else
                 out.append(v.toString());
         }
@@ -279,8 +285,6 @@ QString withFile(QString problem, const QString &file)
 {
     while (problem.endsWith(u'.'))
         problem.chop(1);
-    if (!problem.isEmpty())
-        problem[0] = problem.at(0).toUpper();
     return u"%1 (definição de relatório '%2')."_s.arg(problem, file);
 }
 
@@ -330,7 +334,7 @@ ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &fi
     }
     Reader r{file, {}};
     if (!doc.isObject())
-        r.fail(u"o conteúdo deve ser um objeto JSON."_s);
+        r.fail(u"O conteúdo deve ser um objeto JSON."_s);
     const QJsonObject root = doc.object();
     ReportDefinition &def = result.definition;
     def.title = r.text(root, u"title"_s, QString(), true).trimmed();

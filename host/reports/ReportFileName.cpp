@@ -14,7 +14,7 @@ QString reportFileStem(const QString &title, int maxBytes)
         const bool control = category == QChar::Other_Control ||
                              category == QChar::Separator_Line ||
                              category == QChar::Separator_Paragraph;
-        name += control || c == u'/' ? u'-' : c;
+        name += control ? u' ' : c == u'/' ? u'-' : c;
     }
     name = name.trimmed();
     // "." and ".." name folders, and a leading dot hides the file.

@@ -11,7 +11,7 @@
 // the suffixes added to it still fit.
 inline constexpr int reportFileStemMaxBytes = 200;
 
-// The title as one file name, extension not included: '/' and control characters become '-',
+// The title as one file name, extension not included: '/' becomes '-', control characters blanks,
 // blanks at the ends go, and a name longer than maxBytes (in the file system's encoding) is cut
 // at the last whole character that fits. "relatorio" for a title that leaves nothing.
 OMV_REPORTS_EXPORT QString reportFileStem(const QString &title,

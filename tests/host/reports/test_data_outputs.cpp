@@ -139,9 +139,13 @@ TEST(CsvGroups, EveryRowLeadsWithTheFieldsOfItsGroups)
                         {u"000002"_s, u"-11"_s, u"'=P3"_s, u"'=P3"_s, u"3,0"_s}}));
 }
 
-TEST(CsvGroups, AGroupedRunHasItsGroupValuesOnEveryRowAndNoSubtotalLines)
+class CsvGroupedRun : public ::testing::TestWithParam<Engine>
 {
-    DATABASE_OR_SKIP(Engine::Sqlite, db);
+};
+
+TEST_P(CsvGroupedRun, HasItsGroupValuesOnEveryRowAndNoSubtotalLines)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
     const ReportDefinition def = definitionOf(itemsByOrder);
     QTemporaryDir dir;
     const QString target = dir.filePath(u"itens.csv"_s);
@@ -155,6 +159,9 @@ TEST(CsvGroups, AGroupedRunHasItsGroupValuesOnEveryRowAndNoSubtotalLines)
     for (qsizetype r = 1; r < rows.size(); ++r)
         ASSERT_EQ(rows[r][0], rows[r][1]) << "the order of row " << r;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CsvGroupedRun,
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 TEST(XlsxLayout, CaptionsFrozenAndFilteredOnEveryDataSheetAndFiltrosLast)
 {

@@ -318,8 +318,7 @@ ReportDesignerWindow *ReportActions::editReport()
     connect(designer, &ReportDesignerWindow::saved, this, [this, designer] {
         listReports();
         // By its file: the title may be one that another definition has too.
-        const int index =
-            screen_.cbbReportNames->findData(designer->document().fileName());
+        const int index = screen_.cbbReportNames->findData(designer->document().fileName());
         if (index >= 0)
             screen_.cbbReportNames->setCurrentIndex(index);
     });

@@ -10,8 +10,14 @@
 
 struct OMV_REPORTS_EXPORT ReportError
 {
-    enum class Code { None, FileNotFound, FileUnreadable, SyntaxError, InvalidDefinition,
-                      AmbiguousTitle };
+    enum class Code {
+        None,
+        FileNotFound,
+        FileUnreadable,
+        SyntaxError,
+        InvalidDefinition,
+        AmbiguousTitle
+    };
     Code code = Code::None;
     QString message;
     QString file;

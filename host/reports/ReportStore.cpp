@@ -54,8 +54,9 @@ QList<StoredReport> ReportStore::list() const
     });
     // Sorted by title, the reports that share one are neighbours.
     for (qsizetype i = 0; i < reports.size(); ++i) {
-        const bool shared = (i > 0 && reports.at(i - 1).title == reports.at(i).title) ||
-                            (i + 1 < reports.size() && reports.at(i + 1).title == reports.at(i).title);
+        const bool shared =
+            (i > 0 && reports.at(i - 1).title == reports.at(i).title) ||
+            (i + 1 < reports.size() && reports.at(i + 1).title == reports.at(i).title);
         StoredReport &report = reports[i];
         report.label = shared ? u"%1 (%2)"_s.arg(report.title, QFileInfo(report.file).fileName())
                               : report.title;
@@ -76,15 +77,15 @@ QList<StoredReport> ReportStore::named(const QString &name) const
     return titled;
 }
 
-QString ReportStore::ambiguityMessage(const QString &title, const QList<StoredReport> &reports) const
+QString ReportStore::ambiguityMessage(const QString &title,
+                                      const QList<StoredReport> &reports) const
 {
     QStringList files;
     for (const StoredReport &report : reports)
         files.append(u"'%1'"_s.arg(QFileInfo(report.file).fileName()));
     return u"Há %1 relatórios com o título \"%2\" em '%3': %4. Escolha um deles pelo nome com o "
-           u"arquivo, como \"%5\", ou dê a cada um título próprio."_s
-        .arg(reports.size())
-        .arg(title, directory(), files.join(u", "_s), reports.first().label);
+           u"arquivo, como \"%5\", ou dê a cada um título próprio."_s.arg(reports.size())
+               .arg(title, directory(), files.join(u", "_s), reports.first().label);
 }
 
 ReportLoadResult ReportStore::load(const QString &name) const

@@ -75,10 +75,10 @@ TEST_F(ReportTitlesTest, DefinitionsSharingATitleAreBothListedAndEachRunsAsItsel
     writeVariant(u"resumo-por-vendedor.json"_s, u"resumo-copia.json"_s,
                  u"\"caption\": \"Vendedor\""_s, u"\"caption\": \"Vendedor da cópia\""_s);
     screen->reportActions()->listReports();
-    EXPECT_EQ(listed(), (QStringList{u"Pedidos por cliente (analítico)"_s,
-                                     u"Pedidos por data de entrega"_s,
-                                     u"Resumo por vendedor (resumo-copia.json)"_s,
-                                     u"Resumo por vendedor (resumo-por-vendedor.json)"_s}));
+    EXPECT_EQ(listed(),
+              (QStringList{u"Pedidos por cliente (analítico)"_s, u"Pedidos por data de entrega"_s,
+                           u"Resumo por vendedor (resumo-copia.json)"_s,
+                           u"Resumo por vendedor (resumo-por-vendedor.json)"_s}));
 
     choose(u"Resumo por vendedor (resumo-copia.json)"_s);
     const QString copy = out.filePath(u"copia.csv"_s);
@@ -110,13 +110,15 @@ TEST_P(BrokenDefinitionOnScreen, TheMessageStartsWithTheReasonAndNamesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDefinitionOnScreen,
-    ::testing::Values(
-        BrokenCase{"BrokenJson", u"\"columns\": ["_s, u"\"columns\": [oops"_s, u"JSON inválido na linha "},
-        BrokenCase{"MissingTitle", u"\"title\": \"Resumo por vendedor\","_s, u""_s, u"Falta \"title\""},
-        BrokenCase{"BadColumn", u"\"format\": \"integer\""_s, u"\"format\": \"inteiro\""_s,
-                   u"columns["},
-        BrokenCase{"TitleWithLineBreak", u"\"title\": \"Resumo por vendedor\""_s,
-                   u"\"title\": \"Resumo por\\nvendedor\""_s, u"O título não pode ter quebra de linha"}),
+    ::testing::Values(BrokenCase{"BrokenJson", u"\"columns\": ["_s, u"\"columns\": [oops"_s,
+                                 u"JSON inválido na linha "},
+                      BrokenCase{"MissingTitle", u"\"title\": \"Resumo por vendedor\","_s, u""_s,
+                                 u"Falta \"title\""},
+                      BrokenCase{"BadColumn", u"\"format\": \"integer\""_s,
+                                 u"\"format\": \"inteiro\""_s, u"columns["},
+                      BrokenCase{"TitleWithLineBreak", u"\"title\": \"Resumo por vendedor\""_s,
+                                 u"\"title\": \"Resumo por\\nvendedor\""_s,
+                                 u"O título não pode ter quebra de linha"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportTitlesTest, TheDesignerRefusesATitleWithALineBreak)

@@ -240,8 +240,8 @@ TEST_F(BatchRunTest, ATitleThatTwoDefinitionsShareExits2NamingBothFiles)
     settings.set({{u"reports/dir"_s, QVariant(settings.folder() + u"/relatorios"_s)}});
 
     const QString file = out(u"resumo.csv"_s);
-    const HostRun shared = batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor"_s,
-                                                     u"--save-as"_s, file});
+    const HostRun shared =
+        batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor"_s, u"--save-as"_s, file});
     EXPECT_EQ(shared.exitCode, 2) << shared.standardError.toStdString();
     EXPECT_TRUE(shared.standardError.contains(u"'resumo-copia.json'"_s))
         << shared.standardError.toStdString();
@@ -250,9 +250,9 @@ TEST_F(BatchRunTest, ATitleThatTwoDefinitionsShareExits2NamingBothFiles)
     EXPECT_FALSE(QFile::exists(file));
 
     // Named with its file, as the screen lists it, one of them runs.
-    const HostRun chosen = batch(valid + QStringList{u"--report"_s,
-                                                     u"Resumo por vendedor (resumo-copia.json)"_s,
-                                                     u"--save-as"_s, file});
+    const HostRun chosen =
+        batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor (resumo-copia.json)"_s,
+                                  u"--save-as"_s, file});
     EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError.toStdString();
     EXPECT_TRUE(QFile::exists(file));
 }

@@ -46,8 +46,8 @@ QList<QStringList> writeCsv(const ReportDefinition &def, const QList<QVariantLis
     const QString path = dir.filePath(u"celulas.csv"_s);
     CsvReportSink sink;
     QString error;
-    EXPECT_TRUE(sink.begin(ReportRunInfo{&def, QString(), QDateTime::currentDateTime()}, path,
-                           &error))
+    EXPECT_TRUE(
+        sink.begin(ReportRunInfo{&def, QString(), QDateTime::currentDateTime()}, path, &error))
         << error.toStdString();
     for (int r = 0; r < rows.size(); ++r) {
         for (int g = 0; g < groupKeys.value(r).size(); ++g) {
@@ -127,8 +127,7 @@ TEST(CsvGroups, EveryRowLeadsWithTheFieldsOfItsGroups)
     product.field = u"CDPRODUTO"_s; // a column: its caption and its format
     def.groups = {client, order, product};
     const QList<QStringList> read =
-        writeCsv(def,
-                 {{u"P1"_s, -1.5}, {u"P2"_s, 2.0}, {u"=P3"_s, 3.0}},
+        writeCsv(def, {{u"P1"_s, -1.5}, {u"P2"_s, 2.0}, {u"=P3"_s, 3.0}},
                  {{u"=000001"_s, qlonglong(10), u"P1"_s},
                   {QVariant(), QVariant(), u"P2"_s}, // only the innermost group changed
                   {u"000002"_s, qlonglong(-11), u"=P3"_s}});

@@ -236,13 +236,16 @@ TEST_P(BrokenDefinitionMessage, StartsWithTheReasonAndNamesTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Loader, BrokenDefinitionMessage,
     ::testing::Values(
-        MessageStart{"BrokenJson", "{\n\"title\": \"x\",\n  oops\n}", u"JSON inválido na linha 3: "},
+        MessageStart{"BrokenJson", "{\n\"title\": \"x\",\n  oops\n}",
+                     u"JSON inválido na linha 3: "},
         MessageStart{"UnclosedObject", "{\n\"title\": \"x\"", u"JSON inválido na linha 2: "},
         MessageStart{"MissingTitle", "{" + minimalTail + "}", u"Falta \"title\""},
-        MessageStart{"BadColumn",
-                     R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "format": "moeda"}]})",
-                     u"columns[0]: formato desconhecido \"moeda\""},
-        MessageStart{"TitleWithLineBreak", R"({"title": "Pedidos\npor cliente", )" + minimalTail + "}",
+        MessageStart{
+            "BadColumn",
+            R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "format": "moeda"}]})",
+            u"columns[0]: formato desconhecido \"moeda\""},
+        MessageStart{"TitleWithLineBreak",
+                     R"({"title": "Pedidos\npor cliente", )" + minimalTail + "}",
                      u"O título não pode ter quebra de linha"},
         MessageStart{"TitleWithTab", R"({"title": "Pedidos\tpor cliente", )" + minimalTail + "}",
                      u"O título não pode ter quebra de linha"},
@@ -301,6 +304,7 @@ TEST(ReportStore, AVeryLongTitleGetsAShortenedFileAndATitleWithALineBreakNone)
     EXPECT_EQ(loadReportDefinition(first).definition.title, longTitle.trimmed());
 
     EXPECT_TRUE(store.create(u"Pedidos\npor cliente"_s, &error).isEmpty());
-    EXPECT_TRUE(error.startsWith(u"O título não pode ter quebra de linha"_s)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(u"O título não pode ter quebra de linha"_s))
+        << error.toStdString();
     EXPECT_EQ(store.list().size(), 2) << "nothing written for the refused title";
 }

@@ -14,8 +14,8 @@ struct NameCase
 {
     const char *name;
     QString title;
-    QString stem;    // the whole stem expected, or empty to check only its bounds
-    QString begins;  // what it starts with
+    QString stem;   // the whole stem expected, or empty to check only its bounds
+    QString begins; // what it starts with
 };
 
 class ReportFileNames : public ::testing::TestWithParam<NameCase>

@@ -149,6 +149,14 @@ int BatchRun::run(const QStringList &arguments)
                     return step.exitCode;
             }
             const int index = screen->cbbReportNames->findText(o.report);
+            // A title that several definitions share chooses none of them: which one ran would
+            // depend on the order of the files.
+            if (const ReportStore store = screen->reportActions()->store(); index < 0) {
+                if (const QList<StoredReport> same = store.named(o.report); same.size() > 1) {
+                    err(u"--report: "_s + store.ambiguityMessage(o.report, same));
+                    return BadCommandLine;
+                }
+            }
             if (index < 0) {
                 QStringList titles;
                 for (int i = 0; i < screen->cbbReportNames->count(); ++i)

@@ -10,6 +10,8 @@
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
 #include <reports/BackgroundReportRun.h>
+#include <reports/ReportDesignerDocument.h>
+#include <reports/ReportFileName.h>
 #include <reports/ReportFingerprint.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
@@ -99,7 +101,7 @@ void ReportActions::listReports()
     const QString chosen = combo->Text();
     combo->clear();
     for (const StoredReport &report : store().list())
-        combo->addItem(report.title, report.file);
+        combo->addItem(report.label, report.file);
     const int index = combo->findText(chosen);
     if (index >= 0)
         combo->setCurrentIndex(index);
@@ -117,12 +119,12 @@ ReportDefinition ReportActions::chosenDefinition()
     const ReportLoadResult loaded =
         listed.isEmpty() ? reports.load(combo->Text()) : loadReportDefinition(listed);
     if (!loaded.ok()) {
-        QString text = withArguments(screen_.msgPadrao->Msg(u"Arq_Rel_Err"_s),
-                                     {reports.reportCode(), reports.directory()});
-        // What is wrong with a file that is there but cannot be used.
-        if (loaded.error.code != ReportError::Code::FileNotFound)
-            text += u"\n\n"_s + loaded.error.message;
-        showError(text);
+        // A file that is there but cannot be used: its own reason first, which names the file;
+        // "not found" only for a definition that is not there.
+        showError(loaded.error.code == ReportError::Code::FileNotFound
+                      ? withArguments(screen_.msgPadrao->Msg(u"Arq_Rel_Err"_s),
+                                      {reports.reportCode(), reports.directory()})
+                      : loaded.error.message);
         Abort();
     }
     return loaded.definition;
@@ -135,12 +137,14 @@ void ReportActions::newDefinition()
     if (!title || title->trimmed().isEmpty())
         return;
     QString error;
-    if (store().create(title->trimmed(), &error).isEmpty()) {
+    const QString file = store().create(title->trimmed(), &error);
+    if (file.isEmpty()) {
         showError(error);
         return;
     }
     listReports();
-    screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findText(title->trimmed()));
+    // By its file: a title that another definition has too is listed with the file's name.
+    screen_.cbbReportNames->setCurrentIndex(screen_.cbbReportNames->findData(file));
 }
 
 void ReportActions::setSaveTarget(const QString &file, ReportFileFormat format)
@@ -169,7 +173,7 @@ std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const Q
     const QString extension = reportFormatExtension(*format);
     dialog->SetDefaultExt(extension);
     dialog->SetFilterIndex(int(*format) + 1);
-    dialog->SetFileName(title + u'.' + extension);
+    dialog->SetFileName(reportFileName(title, extension));
     if (!dialog->Execute())
         return std::nullopt;
     return QPair<QString, ReportFileFormat>(dialog->FileName(), *format);
@@ -283,11 +287,8 @@ QString ReportActions::chosenFile() const
     const TComboBox *combo = screen_.cbbReportNames;
     if (combo->currentIndex() >= 0 && combo->currentText() == combo->Text())
         return combo->currentData().toString();
-    for (const StoredReport &report : store().list()) {
-        if (report.title == combo->Text())
-            return report.file;
-    }
-    return {};
+    const QList<StoredReport> named = store().named(combo->Text());
+    return named.size() == 1 ? named.first().file : QString();
 }
 
 ReportDesignerWindow *ReportActions::editReport()
@@ -314,9 +315,10 @@ ReportDesignerWindow *ReportActions::editReport()
     designer->onTest = [this](std::shared_ptr<const ReportDefinition> definition) {
         guardedCall([&] { preview(std::move(definition)); });
     };
-    connect(designer, &ReportDesignerWindow::saved, this, [this](const QString &title) {
+    connect(designer, &ReportDesignerWindow::saved, this, [this, designer] {
         listReports();
-        const int index = screen_.cbbReportNames->findText(title);
+        // By its file: the title may be one that another definition has too.
+        const int index = screen_.cbbReportNames->findData(designer->document().fileName());
         if (index >= 0)
             screen_.cbbReportNames->setCurrentIndex(index);
     });

@@ -192,8 +192,16 @@ QWidget *ReportDesignerWindow::buildProperties()
     title_->setObjectName(u"edtTitulo"_s);
     reportForm->addRow(u"&Título"_s, title_);
     connect(title_, &QLineEdit::editingFinished, this, [this] {
-        if (!title_->text().trimmed().isEmpty())
-            document_->setTitle(title_->text().trimmed());
+        const QString title = title_->text().trimmed();
+        if (title.isEmpty())
+            return;
+        // A pasted line break or tab would reach the file; the field goes back to the title.
+        if (const QString problem = reportTitleProblem(title); !problem.isEmpty()) {
+            showStatus(problem, true);
+            title_->setText(document_->title());
+            return;
+        }
+        document_->setTitle(title);
     });
     layout->addWidget(report);
 

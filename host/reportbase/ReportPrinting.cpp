@@ -1,6 +1,7 @@
 #include "ReportPrinting.h"
 
 #include <reports/PageStore.h>
+#include <reports/ReportFileName.h>
 
 #include <QFileDialog>
 #include <QPainter>
@@ -39,8 +40,8 @@ bool printWithDialog(const PageStore &pages, QSizeF pageSize, const QString &tit
     printer.setDocName(title);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         const QString file = QFileDialog::getSaveFileName(
-            parent, u"Não há impressora instalada: imprimir em arquivo PDF"_s, title + u".pdf"_s,
-            u"PDF (*.pdf)"_s);
+            parent, u"Não há impressora instalada: imprimir em arquivo PDF"_s,
+            reportFileName(title, u"pdf"_s), u"PDF (*.pdf)"_s);
         if (file.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -61,6 +61,7 @@ struct ReportColumn
 struct ReportGroup
 {
     QString field;              // a new group starts whenever this field's value changes
+    QString caption;            // the name of the field's column in data outputs (CSV); optional
     QString header;             // text with {FIELD} placeholders, taken from the group's first row
     QString footer;             // text with {FIELD} placeholders; the subtotals follow it
     QStringList subtotals;      // fields summed for the group (columns with a number format)

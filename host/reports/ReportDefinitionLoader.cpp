@@ -22,6 +22,14 @@ struct Reader
     QString problem;
 
     bool failed() const { return !problem.isEmpty(); }
+    // "where: problem" for a problem inside a part; at the top of the file, the problem alone.
+    static QString say(const QString &where, QString problem)
+    {
+        if (!where.isEmpty())
+            return where + u": "_s + problem;
+        problem[0] = problem.at(0).toUpper();
+        return problem;
+    }
     void fail(const QString &what)
     {
         if (problem.isEmpty())
@@ -34,11 +42,11 @@ struct Reader
         const QJsonValue value = object.value(key);
         if (value.isUndefined() || value.isNull()) {
             if (required)
-                fail(u"%1: falta \"%2\"."_s.arg(where, key));
+                fail(say(where, u"falta \"%1\"."_s.arg(key)));
             return {};
         }
         if (!value.isString()) {
-            fail(u"%1: \"%2\" deve ser um texto."_s.arg(where, key));
+            fail(say(where, u"\"%1\" deve ser um texto."_s.arg(key)));
             return {};
         }
         return value.toString();
@@ -51,7 +59,7 @@ struct Reader
         if (value.isUndefined())
             return fallback;
         if (!value.isDouble() || value.toDouble() < min || value.toDouble() > max) {
-            fail(u"%1: \"%2\" deve ser um número de %3 a %4."_s.arg(where, key).arg(min).arg(max));
+            fail(say(where, u"\"%1\" deve ser um número de %2 a %3."_s.arg(key).arg(min).arg(max)));
             return fallback;
         }
         return value.toDouble();
@@ -63,11 +71,11 @@ struct Reader
         const QJsonValue value = object.value(key);
         if (value.isUndefined()) {
             if (required)
-                fail(u"%1: falta \"%2\"."_s.arg(where, key));
+                fail(say(where, u"falta \"%1\"."_s.arg(key)));
             return {};
         }
         if (!value.isArray()) {
-            fail(u"%1: \"%2\" deve ser uma lista."_s.arg(where, key));
+            fail(say(where, u"\"%1\" deve ser uma lista."_s.arg(key)));
             return {};
         }
         return value.toArray();
@@ -105,7 +113,7 @@ struct Reader
         QStringList out;
         for (const QJsonValue &v : array(object, key, where, false)) {
             if (!v.isString() || v.toString().isEmpty())
-                fail(u"%1: \"%2\" deve ser uma lista de nomes de campo."_s.arg(where, key));
+                fail(say(where, u"\"%1\" deve ser uma lista de nomes de campo."_s.arg(key)));
             else
                 out.append(v.toString());
         }
@@ -259,6 +267,7 @@ ReportGroup readGroup(Reader &r, const QJsonValue &value, int index)
     const QJsonObject o = r.objectAt(value, where);
     ReportGroup group;
     group.field = r.text(o, u"field"_s, where, true);
+    group.caption = r.text(o, u"caption"_s, where, false);
     group.header = r.text(o, u"header"_s, where, false);
     group.footer = r.text(o, u"footer"_s, where, false);
     group.subtotals = r.names(o, u"subtotals"_s, where);
@@ -282,6 +291,37 @@ void checkSummed(Reader &r, const ReportDefinition &def, const QStringList &fiel
     }
 }
 
+// The reason first, as the first words a user reads, then the file it is about.
+QString withFile(QString problem, const QString &file)
+{
+    while (problem.endsWith(u'.'))
+        problem.chop(1);
+    return u"%1 (definição de relatório '%2')."_s.arg(problem, file);
+}
+
+// What the JSON parser found, in the user's language.
+QString jsonProblem(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return u"um objeto não foi fechado com '}'"_s;
+    case QJsonParseError::MissingNameSeparator: return u"falta ':' depois de um nome"_s;
+    case QJsonParseError::UnterminatedArray: return u"uma lista não foi fechada com ']'"_s;
+    case QJsonParseError::MissingValueSeparator: return u"falta ',' entre dois valores"_s;
+    case QJsonParseError::IllegalValue: return u"valor inválido"_s;
+    case QJsonParseError::TerminationByNumber: return u"o arquivo termina no meio de um número"_s;
+    case QJsonParseError::IllegalNumber: return u"número inválido"_s;
+    case QJsonParseError::IllegalEscapeSequence: return u"sequência de escape inválida"_s;
+    case QJsonParseError::IllegalUTF8String: return u"texto que não está em UTF-8"_s;
+    case QJsonParseError::UnterminatedString: return u"um texto não foi fechado com '\"'"_s;
+    case QJsonParseError::MissingObject: return u"o conteúdo deve ser um objeto JSON"_s;
+    case QJsonParseError::DeepNesting: return u"aninhamento profundo demais"_s;
+    case QJsonParseError::DocumentTooLarge: return u"arquivo grande demais"_s;
+    case QJsonParseError::GarbageAtEnd: return u"há conteúdo depois do fim do objeto"_s;
+    case QJsonParseError::NoError: break;
+    }
+    return u"erro de sintaxe"_s;
+}
+
 int lineOf(const QByteArray &json, int offset)
 {
     return int(json.left(offset).count('\n')) + 1;
@@ -298,46 +338,46 @@ ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &fi
     if (parseError.error != QJsonParseError::NoError) {
         result.error.code = ReportError::Code::SyntaxError;
         result.error.line = lineOf(json, parseError.offset);
-        result.error.message = u"A definição de relatório '%1' não é um JSON válido (linha %2): %3."_s
-                                   .arg(file)
-                                   .arg(result.error.line)
-                                   .arg(parseError.errorString());
+        result.error.message = withFile(u"JSON inválido na linha %1: %2"_s.arg(result.error.line)
+                                            .arg(jsonProblem(parseError.error)),
+                                        file);
         return result;
     }
     Reader r{file, {}};
     if (!doc.isObject())
-        r.fail(u"o conteúdo deve ser um objeto"_s);
+        r.fail(u"O conteúdo deve ser um objeto JSON."_s);
     const QJsonObject root = doc.object();
     ReportDefinition &def = result.definition;
-    def.title = r.text(root, u"title"_s, u"relatório"_s, true).trimmed();
-    if (!r.failed() && def.title.isEmpty())
-        r.fail(u"relatório: \"title\" não pode ser vazio."_s);
+    def.title = r.text(root, u"title"_s, QString(), true).trimmed();
+    if (!r.failed()) {
+        if (const QString problem = reportTitleProblem(def.title); !problem.isEmpty())
+            r.fail(problem);
+    }
     if (root.contains(u"description"_s))
-        def.description = r.statement(root.value(u"description"_s), u"relatório: \"description\""_s);
-    def.version = int(r.number(root, u"version"_s, u"relatório"_s, 0, 0, 1e9));
+        def.description = r.statement(root.value(u"description"_s), u"\"description\""_s);
+    def.version = int(r.number(root, u"version"_s, QString(), 0, 0, 1e9));
     def.page = readPage(r, root);
-    const QJsonArray queries = r.array(root, u"queries"_s, u"relatório"_s, true);
+    const QJsonArray queries = r.array(root, u"queries"_s, QString(), true);
     if (!r.failed() && queries.isEmpty())
-        r.fail(u"relatório: \"queries\" precisa de ao menos uma consulta."_s);
+        r.fail(u"\"queries\" precisa de ao menos uma consulta."_s);
     for (int i = 0; i < queries.size(); ++i)
         def.queries.append(readQuery(r, queries.at(i), i));
-    const QJsonArray columns = r.array(root, u"columns"_s, u"relatório"_s, true);
+    const QJsonArray columns = r.array(root, u"columns"_s, QString(), true);
     if (!r.failed() && columns.isEmpty())
-        r.fail(u"relatório: \"columns\" precisa de ao menos uma coluna."_s);
+        r.fail(u"\"columns\" precisa de ao menos uma coluna."_s);
     for (int i = 0; i < columns.size(); ++i)
         def.columns.append(readColumn(r, columns.at(i), i));
-    const QJsonArray groups = r.array(root, u"groups"_s, u"relatório"_s, false);
+    const QJsonArray groups = r.array(root, u"groups"_s, QString(), false);
     for (int i = 0; i < groups.size(); ++i) {
         def.groups.append(readGroup(r, groups.at(i), i));
         checkSummed(r, def, def.groups.last().subtotals, u"groups[%1].subtotals"_s.arg(i));
     }
-    def.totals = r.names(root, u"totals"_s, u"relatório"_s);
+    def.totals = r.names(root, u"totals"_s, QString());
     checkSummed(r, def, def.totals, u"totals"_s);
 
     if (r.failed()) {
         result.error.code = ReportError::Code::InvalidDefinition;
-        result.error.message =
-            u"A definição de relatório '%1' é inválida: %2"_s.arg(file, r.problem);
+        result.error.message = withFile(r.problem, file);
     }
     return result;
 }
@@ -349,16 +389,30 @@ ReportLoadResult loadReportDefinition(const QString &file)
     QFile in(file);
     if (!QFileInfo::exists(file)) {
         result.error.code = ReportError::Code::FileNotFound;
-        result.error.message = u"A definição de relatório '%1' não existe."_s.arg(file);
+        result.error.message = u"Não existe a definição de relatório '%1'."_s.arg(file);
         return result;
     }
     if (!in.open(QIODevice::ReadOnly)) {
         result.error.code = ReportError::Code::FileUnreadable;
-        result.error.message =
-            u"A definição de relatório '%1' não pode ser lida: %2"_s.arg(file, in.errorString());
+        result.error.message = u"Não foi possível ler a definição de relatório '%1': %2."_s.arg(
+            file, in.errorString());
         return result;
     }
     return parseReportDefinition(in.readAll(), file);
+}
+
+QString reportTitleProblem(const QString &title)
+{
+    if (title.trimmed().isEmpty())
+        return u"O título não pode ser vazio."_s;
+    for (const QChar c : title) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return u"O título não pode ter quebra de linha, tabulação nem outro caractere de "
+                   u"controle."_s;
+    }
+    return {};
 }
 
 ReportAlign defaultReportAlign(const QString &formatText)

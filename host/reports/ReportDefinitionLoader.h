@@ -1,7 +1,7 @@
 #pragma once
 // Reads a report definition from its JSON file. Never throws: the result holds either the
-// definition or an error that says what is wrong, in Portuguese, with the file and, for a JSON
-// syntax error, the line.
+// definition or an error that says what is wrong, in Portuguese: the reason first (for a JSON
+// syntax error with its line), then the file.
 #include "ReportDefinition.h"
 #include "reports_export.h"
 
@@ -10,7 +10,14 @@
 
 struct OMV_REPORTS_EXPORT ReportError
 {
-    enum class Code { None, FileNotFound, FileUnreadable, SyntaxError, InvalidDefinition };
+    enum class Code {
+        None,
+        FileNotFound,
+        FileUnreadable,
+        SyntaxError,
+        InvalidDefinition,
+        AmbiguousTitle
+    };
     Code code = Code::None;
     QString message;
     QString file;
@@ -28,6 +35,9 @@ OMV_REPORTS_EXPORT ReportLoadResult loadReportDefinition(const QString &file);
 // The same for bytes already read; file only names them in the messages.
 OMV_REPORTS_EXPORT ReportLoadResult parseReportDefinition(const QByteArray &json,
                                                           const QString &file);
+// Why a title cannot be used (empty, or with a line break or another control character, which
+// no list, window title or file name could show), in Portuguese; empty when it can.
+OMV_REPORTS_EXPORT QString reportTitleProblem(const QString &title);
 // A column's alignment when its "align" is not given: numbers and dates (any "format" but text)
 // line up on the right, text on the left. The designer draws columns by the same rule.
 OMV_REPORTS_EXPORT ReportAlign defaultReportAlign(const QString &formatText);

@@ -450,6 +450,11 @@ bool ReportDesignerDocument::saveAs(const ReportStore &store, const QString &tit
             *error = u"Informe o título do relatório."_s;
         return false;
     }
+    if (const QString problem = reportTitleProblem(trimmed); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     for (const StoredReport &stored : store.list()) {
         if (stored.title.compare(trimmed, Qt::CaseInsensitive) == 0) {
             if (error)

@@ -214,6 +214,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
                 for (int g = changed; g < groupCount; ++g) {
                     keys[g] = query.value(groupFields.at(g));
                     footers[g] = expand(def.groups.at(g).footer, query, def);
+                    sink.groupStarted(g, keys.at(g));
                     sink.groupHeader(g, expand(def.groups.at(g).header, query, def));
                 }
             }

@@ -29,6 +29,9 @@ public:
 
     // path: the file to write (a temporary one beside the chosen name); empty for the screen.
     virtual bool begin(const ReportRunInfo &info, const QString &path, QString *error) = 0;
+    // The value of the group's field for the group that starts now, just before its header;
+    // for formats that carry it as data (CSV). The others need not listen.
+    virtual void groupStarted(int /*level*/, const QVariant & /*key*/) {}
     virtual void groupHeader(int level, const QString &text) = 0;
     virtual void detail(const QVariantList &values) = 0;
     virtual void groupFooter(int level, const QString &text, const ReportSums &sums) = 0;

@@ -1,5 +1,7 @@
 #include "ReportStore.h"
 
+#include "ReportFileName.h"
+
 #include <components/Environment.h>
 
 #include <QCollator>
@@ -43,28 +45,64 @@ QList<StoredReport> ReportStore::list() const
     for (const QFileInfo &info : files) {
         const ReportLoadResult loaded = loadReportDefinition(info.absoluteFilePath());
         reports.append({loaded.ok() ? loaded.definition.title : info.fileName(),
-                        info.absoluteFilePath()});
+                        info.absoluteFilePath(), QString()});
     }
     QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(reports.begin(), reports.end(), [&](const auto &a, const auto &b) {
         return collator.compare(a.title, b.title) < 0;
     });
+    // Sorted by title, the reports that share one are neighbours.
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const bool shared =
+            (i > 0 && reports.at(i - 1).title == reports.at(i).title) ||
+            (i + 1 < reports.size() && reports.at(i + 1).title == reports.at(i).title);
+        StoredReport &report = reports[i];
+        report.label = shared ? u"%1 (%2)"_s.arg(report.title, QFileInfo(report.file).fileName())
+                              : report.title;
+    }
     return reports;
 }
 
-ReportLoadResult ReportStore::load(const QString &title) const
+QList<StoredReport> ReportStore::named(const QString &name) const
 {
-    for (const StoredReport &report : list()) {
-        if (report.title == title)
-            return loadReportDefinition(report.file);
+    const QList<StoredReport> reports = list();
+    QList<StoredReport> titled;
+    for (const StoredReport &report : reports) {
+        if (report.label == name)
+            return {report};
+        if (report.title == name)
+            titled.append(report);
     }
-    ReportLoadResult missing;
-    missing.error.code = ReportError::Code::FileNotFound;
-    missing.error.file = directory();
-    missing.error.message =
-        u"Não há relatório \"%1\" em '%2'."_s.arg(title, directory());
-    return missing;
+    return titled;
+}
+
+QString ReportStore::ambiguityMessage(const QString &title,
+                                      const QList<StoredReport> &reports) const
+{
+    QStringList files;
+    for (const StoredReport &report : reports)
+        files.append(u"'%1'"_s.arg(QFileInfo(report.file).fileName()));
+    return u"Há %1 relatórios com o título \"%2\" em '%3': %4. Escolha um deles pelo nome com o "
+           u"arquivo, como \"%5\", ou dê a cada um título próprio."_s.arg(reports.size())
+               .arg(title, directory(), files.join(u", "_s), reports.first().label);
+}
+
+ReportLoadResult ReportStore::load(const QString &name) const
+{
+    const QList<StoredReport> found = named(name);
+    if (found.size() == 1)
+        return loadReportDefinition(found.first().file);
+    ReportLoadResult failed;
+    failed.error.file = directory();
+    if (found.isEmpty()) {
+        failed.error.code = ReportError::Code::FileNotFound;
+        failed.error.message = u"Não há relatório \"%1\" em '%2'."_s.arg(name, directory());
+    } else {
+        failed.error.code = ReportError::Code::AmbiguousTitle;
+        failed.error.message = ambiguityMessage(name, found);
+    }
+    return failed;
 }
 
 QString ReportStore::freeFileFor(const QString &title) const
@@ -76,6 +114,10 @@ QString ReportStore::freeFileFor(const QString &title) const
         else if (c.isSpace() || c == u'-' || c == u'_')
             stem += u'-';
     }
+    // ASCII only: a byte per character.
+    stem.truncate(reportFileStemMaxBytes);
+    while (stem.endsWith(u'-'))
+        stem.chop(1);
     if (stem.isEmpty())
         stem = u"relatorio"_s;
     const QDir dir(directory());
@@ -87,6 +129,11 @@ QString ReportStore::freeFileFor(const QString &title) const
 
 QString ReportStore::create(const QString &title, QString *error) const
 {
+    if (const QString problem = reportTitleProblem(title); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return {};
+    }
     QDir().mkpath(directory());
     const QString path = freeFileFor(title);
 

@@ -12,6 +12,9 @@ struct StoredReport
 {
     QString title; // the definition's title; the file name when the file cannot be read
     QString file;  // absolute path
+    // What a list shows: the title, followed by the file's name when another definition of the
+    // code has the same title ("Resumo (resumo-2.json)"), so that both can be told apart.
+    QString label;
 };
 
 class OMV_REPORTS_EXPORT ReportStore
@@ -31,18 +34,25 @@ public:
     // Every *.json file of the directory, by title (then file name). A file that cannot be read
     // or parsed is still listed, under its file name, so that choosing it reports why.
     QList<StoredReport> list() const;
+    // The listed reports a name chooses: the one of that label, else those of that title (more
+    // than one when definitions share the title).
+    QList<StoredReport> named(const QString &name) const;
+    // "Há 2 relatórios \"X\" em '<dir>': 'a.json', 'b.json'. ..." for a title that several
+    // definitions share.
+    QString ambiguityMessage(const QString &title, const QList<StoredReport> &reports) const;
 
-    // The definition of the listed report with this title; a title that is not listed gives
-    // FileNotFound.
-    ReportLoadResult load(const QString &title) const;
+    // The definition of the listed report with this label or title; a name that is not listed
+    // gives FileNotFound, a title that several definitions share gives AmbiguousTitle.
+    ReportLoadResult load(const QString &name) const;
 
     // Writes a new definition with this title and a starting query, in a file named after the
-    // title; returns the path, or an empty text with the reason in *error.
+    // title; returns the path, or an empty text with the reason in *error (also for a title
+    // that no definition may have: see reportTitleProblem).
     QString create(const QString &title, QString *error) const;
 
     // A file of the directory, not yet taken, named after the title: its ASCII letters and digits,
-    // the rest as '-' (so a title never names a path outside the directory), with "-2", "-3"...
-    // when the name is taken.
+    // the rest as '-' (so a title never names a path outside the directory), at most
+    // reportFileStemMaxBytes of them, with "-2", "-3"... when the name is taken.
     QString freeFileFor(const QString &title) const;
 
 private:

@@ -20,6 +20,8 @@ struct XlsxReportSink::Private
     lxw_format *bold = nullptr;
     QList<lxw_format *> columnFormats;     // detail cells (bold for a bold column)
     QList<lxw_format *> columnBoldFormats; // subtotal cells
+    QList<QPair<QString, QString>> filterLines; // the "Filtros" sheet, written after the data
+    bool sheetFiltered = false;                 // the current data sheet has its autofilter
 
     void note(lxw_error e)
     {
@@ -79,13 +81,40 @@ struct XlsxReportSink::Private
                                         header));
         }
         row = 1;
+        // The captions stay in sight while scrolling.
+        worksheet_freeze_panes(sheet, 1, 0);
+        sheetFiltered = false;
+    }
+    // The autofilter over the captions and the rows written so far on the current sheet (in
+    // constant-memory mode it can only be set once a sheet's rows are known).
+    void filterSheet()
+    {
+        if (sheetFiltered || definition->columns.isEmpty())
+            return;
+        sheetFiltered = true;
+        note(worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(definition->columns.size() - 1)));
     }
     // The next row, on a new sheet when this one is full.
     lxw_row_t nextRow()
     {
-        if (int(row) >= rowsPerSheet)
+        if (int(row) >= rowsPerSheet) {
+            filterSheet();
             newSheet();
+        }
         return row++;
+    }
+    // The title, filters and time of the run on a sheet of their own, after the data sheets.
+    void writeFilters()
+    {
+        lxw_worksheet *filters = workbook_add_worksheet(workbook, "Filtros");
+        worksheet_set_column(filters, 0, 0, 18, nullptr);
+        worksheet_set_column(filters, 1, 1, 100, nullptr);
+        for (int i = 0; i < filterLines.size(); ++i) {
+            note(worksheet_write_string(filters, lxw_row_t(i), 0,
+                                        filterLines.at(i).first.toUtf8().constData(), bold));
+            note(worksheet_write_string(filters, lxw_row_t(i), 1,
+                                        filterLines.at(i).second.toUtf8().constData(), nullptr));
+        }
     }
     void text(lxw_row_t r, int c, const QString &value, lxw_format *format)
     {
@@ -169,22 +198,11 @@ bool XlsxReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
     }
     d->newSheet();
 
-    // The filters on a sheet of their own, written whole now (constant-memory sheets are
-    // written row by row, each to its own temporary file).
-    lxw_worksheet *filters = workbook_add_worksheet(d->workbook, "Filtros");
-    worksheet_set_column(filters, 0, 0, 18, nullptr);
-    worksheet_set_column(filters, 1, 1, 100, nullptr);
-    const QList<QPair<QString, QString>> lines{
+    d->filterLines = {
         {u"Relatório"_s, d->definition->title},
         {u"Filtros"_s, info.filterSummary},
         {u"Emitido em"_s, info.startedAt.toString(u"dd/MM/yyyy HH:mm:ss"_s)},
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        d->note(worksheet_write_string(filters, lxw_row_t(i), 0,
-                                       lines.at(i).first.toUtf8().constData(), d->bold));
-        d->note(worksheet_write_string(filters, lxw_row_t(i), 1,
-                                       lines.at(i).second.toUtf8().constData(), nullptr));
-    }
     return true;
 }
 
@@ -207,11 +225,15 @@ void XlsxReportSink::groupFooter(int, const QString &text, const ReportSums &sum
 
 void XlsxReportSink::summary(const ReportSums &totals)
 {
+    // The total row stays out of the filtered range: sorting must not move it among the rows.
+    d->filterSheet();
     d->sums(u"Total geral"_s, totals);
 }
 
 bool XlsxReportSink::finish(QString *error)
 {
+    d->filterSheet();
+    d->writeFilters();
     const lxw_error closed = workbook_close(d->workbook);
     d->workbook = nullptr;
     d->note(closed);

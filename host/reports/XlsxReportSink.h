@@ -2,9 +2,10 @@
 // The report as an XLSX workbook, written by libxlsxwriter in constant-memory mode (each row goes
 // to disk as it is written). Sheet "Relatório": the column captions, the group header rows, the
 // detail rows with numbers and dates as real cells (shown in the reader's locale; bold where the
-// column is), the group footers with their subtotals and the total row. Past the sheet's
-// 1,048,576 rows the rows go on in "Relatório (2)", with the captions again. Sheet "Filtros": the
-// title, the filter summary and the date and time of the run.
+// column is), the group footers with their subtotals and the total row. The caption row is frozen
+// and carries an autofilter over the rows below it (the total row left out). Past the sheet's
+// 1,048,576 rows the rows go on in "Relatório (2)", with the captions again. After the data
+// sheets, sheet "Filtros": the title, the filter summary and the date and time of the run.
 #include "ReportSink.h"
 #include "reports_export.h"
 

@@ -1,6 +1,6 @@
 // The base screen's report actions on the real screen: the report list of its code, save-as in
 // every format behind the gate, the filter summary in the output, and "Arq_Rel_Err" for a
-// definition whose file is gone.
+// definition whose file is gone (a broken one: test_report_titles).
 #include "support/MessageRecorder.h"
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
@@ -316,21 +316,6 @@ TEST_F(ReportActionsTest, AMissingDefinitionSaysWhereItWasLookedFor)
               u"O arquivo contendo a definição do relatório de código 'Omv072' não foi encontrado "
               u"no diretório '%1'."_s.arg(reports.filePath(u"Omv072"_s)));
     EXPECT_FALSE(QFile::exists(out.filePath(u"x.pdf"_s)));
-}
-
-TEST_F(ReportActionsTest, AnUnreadableDefinitionGivesTheSameMessageAndTheReason)
-{
-    choose(u"Resumo por vendedor"_s);
-    QFile f(reports.filePath(u"Omv072/resumo-por-vendedor.json"_s));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("{ \"title\": \"Resumo por vendedor\", oops");
-    f.close();
-    screen->reportActions()->setSaveTarget(out.filePath(u"x.pdf"_s), ReportFileFormat::Pdf);
-    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.startsWith(
-        u"O arquivo contendo a definição do relatório de código 'Omv072'"_s));
-    EXPECT_TRUE(recorder.messages[0].text.contains(u"não é um JSON válido"_s));
 }
 
 TEST_F(ReportActionsTest, PreviewShowsPagesAsTheyComeAndPrintsThemAll)

@@ -228,6 +228,36 @@ INSTANTIATE_TEST_SUITE_P(
                 u"não há conjunto de opções \"Nenhum\" em '"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(BatchRunTest, ATitleThatTwoDefinitionsShareExits2NamingBothFiles)
+{
+    // The demo definitions, and a copy of one under another file name.
+    const QString folder = settings.folder() + u"/relatorios/Omv072"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir demo(qEnvironmentVariable("OMV_SOURCE_DIR") + u"/demo/reports/Omv072"_s);
+    for (const QString &name : demo.entryList({u"*.json"_s}))
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), folder + u'/' + name));
+    ASSERT_TRUE(QFile::copy(demo.filePath(u"resumo-por-vendedor.json"_s),
+                            folder + u"/resumo-copia.json"_s));
+    settings.set({{u"reports/dir"_s, QVariant(settings.folder() + u"/relatorios"_s)}});
+
+    const QString file = out(u"resumo.csv"_s);
+    const HostRun shared =
+        batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor"_s, u"--save-as"_s, file});
+    EXPECT_EQ(shared.exitCode, 2) << shared.standardError.toStdString();
+    EXPECT_TRUE(shared.standardError.contains(u"'resumo-copia.json'"_s))
+        << shared.standardError.toStdString();
+    EXPECT_TRUE(shared.standardError.contains(u"'resumo-por-vendedor.json'"_s))
+        << shared.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Named with its file, as the screen lists it, one of them runs.
+    const HostRun chosen =
+        batch(valid + QStringList{u"--report"_s, u"Resumo por vendedor (resumo-copia.json)"_s,
+                                  u"--save-as"_s, file});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(BatchRunTest, RestoresANamedOptionsSetWithTheScreensOwnLines)
 {
     const QStringList all = distinct(clientsOfRun(valid, u"todos"_s));

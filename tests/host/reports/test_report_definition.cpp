@@ -280,3 +280,104 @@ INSTANTIATE_TEST_SUITE_P(
         OwnValue{"NoTypeTakesTheValuesText", "", R"("T")", QVariant(u"T"_s)},
         OwnValue{"NoTypeTakesTheValuesNumber", "", "7", QVariant(7)}),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct MessageStart
+{
+    const char *name;
+    QByteArray json;
+    const char16_t *start; // what the message begins with: the reason, never the file
+};
+
+class BrokenDefinitionMessage : public ::testing::TestWithParam<MessageStart>
+{
+};
+
+} // namespace
+
+TEST_P(BrokenDefinitionMessage, StartsWithTheReasonAndNamesTheFile)
+{
+    const ReportLoadResult r = parseReportDefinition(GetParam().json, u"/r/Omv072/a.json"_s);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.message.startsWith(QString::fromUtf16(GetParam().start)))
+        << r.error.message.toStdString();
+    EXPECT_TRUE(r.error.message.endsWith(u"(definição de relatório '/r/Omv072/a.json')."_s))
+        << r.error.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BrokenDefinitionMessage,
+    ::testing::Values(
+        MessageStart{"BrokenJson", "{\n\"title\": \"x\",\n  oops\n}",
+                     u"JSON inválido na linha 3: "},
+        MessageStart{"UnclosedObject", "{\n\"title\": \"x\"", u"JSON inválido na linha 2: "},
+        MessageStart{"MissingTitle", "{" + minimalTail + "}", u"Falta \"title\""},
+        MessageStart{
+            "BadColumn",
+            R"({"title": "x", "queries": [{"sql": "S"}], "columns": [{"field": "A", "format": "moeda"}]})",
+            u"columns[0]: formato desconhecido \"moeda\""},
+        MessageStart{"TitleWithLineBreak",
+                     R"({"title": "Pedidos\npor cliente", )" + minimalTail + "}",
+                     u"O título não pode ter quebra de linha"},
+        MessageStart{"TitleWithTab", R"({"title": "Pedidos\tpor cliente", )" + minimalTail + "}",
+                     u"O título não pode ter quebra de linha"},
+        MessageStart{"TitleWithLineSeparator",
+                     "{\"title\": \"Pedidos\xE2\x80\xA8por cliente\", " + minimalTail + "}",
+                     u"O título não pode ter quebra de linha"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReportStore, DefinitionsSharingATitleAreListedWithTheirFilesAndChosenByThem)
+{
+    TempFiles files;
+    const auto titled = [](const char *title) -> QByteArray {
+        return QByteArray(R"({"title": ")") + title + R"(", )" + minimalTail + "}";
+    };
+    QDir(files.dir.path()).mkpath(u"Omv072"_s);
+    files.write(u"Omv072/resumo.json"_s, titled("Resumo"));
+    files.write(u"Omv072/resumo-copia.json"_s, titled("Resumo"));
+    files.write(u"Omv072/outro.json"_s, titled("Outro"));
+    const ReportStore store(files.dir.path(), u"Omv072"_s);
+
+    QStringList labels;
+    for (const StoredReport &r : store.list())
+        labels.append(r.label);
+    EXPECT_EQ(labels, (QStringList{u"Outro"_s, u"Resumo (resumo-copia.json)"_s,
+                                   u"Resumo (resumo.json)"_s}));
+
+    ASSERT_EQ(store.named(u"Resumo (resumo.json)"_s).size(), 1);
+    EXPECT_TRUE(store.named(u"Resumo (resumo.json)"_s).first().file.endsWith(u"/resumo.json"_s));
+    EXPECT_EQ(store.named(u"Resumo"_s).size(), 2);
+    EXPECT_TRUE(store.load(u"Resumo (resumo-copia.json)"_s).ok());
+    EXPECT_TRUE(store.load(u"Outro"_s).ok());
+
+    const ReportLoadResult shared = store.load(u"Resumo"_s);
+    EXPECT_EQ(shared.error.code, ReportError::Code::AmbiguousTitle);
+    EXPECT_TRUE(shared.error.message.startsWith(u"Há 2 relatórios com o título \"Resumo\""_s))
+        << shared.error.message.toStdString();
+    EXPECT_TRUE(shared.error.message.contains(u"'resumo.json', 'resumo-copia.json'"_s) ||
+                shared.error.message.contains(u"'resumo-copia.json', 'resumo.json'"_s))
+        << shared.error.message.toStdString();
+}
+
+TEST(ReportStore, AVeryLongTitleGetsAShortenedFileAndATitleWithALineBreakNone)
+{
+    TempFiles files;
+    const ReportStore store(files.dir.path(), u"Omv072"_s);
+    QString error;
+    const QString longTitle = QString(u"Relação de pedidos por cliente "_s).repeated(40);
+    const QString first = store.create(longTitle, &error);
+    const QString second = store.create(longTitle, &error);
+    ASSERT_FALSE(first.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(second.isEmpty()) << error.toStdString();
+    EXPECT_NE(first, second);
+    EXPECT_LE(QFile::encodeName(QFileInfo(second).fileName()).size(), 255 - 32)
+        << "room left for what is added to the name";
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(u"relacao-de-pedidos-por-cliente-"_s));
+    EXPECT_EQ(loadReportDefinition(first).definition.title, longTitle.trimmed());
+
+    EXPECT_TRUE(store.create(u"Pedidos\npor cliente"_s, &error).isEmpty());
+    EXPECT_TRUE(error.startsWith(u"O título não pode ter quebra de linha"_s))
+        << error.toStdString();
+    EXPECT_EQ(store.list().size(), 2) << "nothing written for the refused title";
+}

@@ -125,8 +125,9 @@ TEST_P(ReportRun, WritesCsvThatACsvParserReadsBack)
     EXPECT_TRUE(raw.read(3) == "\xEF\xBB\xBF") << "UTF-8 with BOM";
     const QList<QStringList> rows = readCsv(target);
     ASSERT_EQ(rows.size(), result.rows + 1);
-    EXPECT_EQ(rows[0], (QStringList{u"Pedido"_s, u"Data"_s, u"Item"_s, u"Valor do item"_s,
-                                    u"Texto"_s}));
+    // The group's field leads the row (here the order, which is a column too: its caption).
+    EXPECT_EQ(rows[0], (QStringList{u"Pedido"_s, u"Pedido"_s, u"Data"_s, u"Item"_s,
+                                    u"Valor do item"_s, u"Texto"_s}));
     const QList<QStringList> first = select(
         db,
         u"SELECT P.NRPEDIDO, P.DTPEDIDO, I.QTITEMPEDIDO * I.VRUNITITEMPEDIDO FROM PEDIDO P "
@@ -134,12 +135,13 @@ TEST_P(ReportRun, WritesCsvThatACsvParserReadsBack)
         u"WHERE P.CDFILIAL = '0002' AND P.DTPEDIDO >= '2022-01-01' ORDER BY P.NRPEDIDO, "
         u"I.NRITEMPEDIDO"_s);
     EXPECT_EQ(rows[1][0], first[0][0]);
-    EXPECT_EQ(rows[1][1], reportDateTime(first[0][1])->toString(u"dd/MM/yyyy"_s));
-    EXPECT_EQ(rows[1][3], formatBrazilianNumber(first[0][2].toDouble(), 2, false));
-    EXPECT_TRUE(rows[1][3].contains(u','));
-    EXPECT_EQ(rows[1][4], u"a;b\"c"_s) << "quoted as RFC 4180 says";
-    EXPECT_EQ(rows[1].size(), 5) << "pure data: no group or total lines";
-    EXPECT_EQ(rows.last().size(), 5);
+    EXPECT_EQ(rows[1][1], first[0][0]);
+    EXPECT_EQ(rows[1][2], reportDateTime(first[0][1])->toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(rows[1][4], formatBrazilianNumber(first[0][2].toDouble(), 2, false));
+    EXPECT_TRUE(rows[1][4].contains(u','));
+    EXPECT_EQ(rows[1][5], u"a;b\"c"_s) << "quoted as RFC 4180 says";
+    EXPECT_EQ(rows[1].size(), 6) << "pure data: no group or total lines";
+    EXPECT_EQ(rows.last().size(), 6);
 }
 
 TEST_P(ReportRun, TheReportConnectionCannotWrite)

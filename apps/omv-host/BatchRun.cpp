@@ -92,10 +92,13 @@ int BatchRun::run(const QStringList &arguments)
         return Failed;
     }
     TdtmDBGeral database;
-    if (const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile); !db.ok()) {
+    const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile);
+    if (!db.ok()) {
         err(db.error.message);
         return Failed;
     }
+    for (const QString &warning : db.warnings)
+        err(warning); // a run from cron has no one to show a box to
     // Checked now, as an interactive start checks it: a database that cannot be opened is a
     // failure of the run, not a refusal of the filters at the screen's first lookup.
     try {

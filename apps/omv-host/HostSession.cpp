@@ -20,6 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,8 +60,12 @@ int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
         showError(unknown);
         return SettingsFailed;
     }
-    for (const QString &warning : db.warnings)
+    for (const QString &warning : db.warnings) {
+        // On standard error too: the box may reach no one (a desktop left unattended).
+        if (TApplication::hasDisplay())
+            std::fprintf(stderr, "omv-host: %s\n", warning.toUtf8().constData());
         Application()->ShowMessage(TMsgKind::Warning, warning);
+    }
 
     QStringList inputs{settingsFile};
     if (db.params.driver == u"QSQLITE"_s)

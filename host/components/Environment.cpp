@@ -48,6 +48,33 @@ int firstLineNotUtf8(const QString &file)
     return 0;
 }
 
+// The line number of `key` in `[section]` when its value holds a ';' outside quotes, else 0. An
+// INI reader takes such a ';' as the start of a comment, so a picture written "9.99.999;0;_"
+// without quotes would silently lose its last two fields.
+int unquotedSemicolonLine(const QString &file, QStringView section, QStringView key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    int number = 0;
+    bool inSection = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        ++number;
+        if (line.startsWith(u'[')) {
+            inSection = line.mid(1, line.indexOf(u']') - 1).trimmed() == section;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inSection || eq <= 0 || QStringView(line).left(eq).trimmed() != key)
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        if (!value.startsWith(u'"') && value.contains(u';'))
+            return number;
+    }
+    return 0;
+}
+
 } // namespace
 
 Environment::Environment() : d(std::make_unique<EnvironmentPrivate>()) {}
@@ -118,7 +145,26 @@ EnvironmentLoadResult Environment::load(const QString &path)
             return invalid(key);
     }
 
+    if (const QString runs = MaxConcurrentRunsKey.toString(); values.contains(runs)) {
+        bool ok = false;
+        const int limit = values.value(runs).toString().trimmed().toInt(&ok);
+        if (!ok || limit < 1 || limit > 16)
+            return {makeError(Code::InvalidValue, file,
+                              u"Valor inválido para '%1' no arquivo de configurações '%2': '%3' "
+                              u"(um número de 1 a 16)."_s.arg(runs, file, values.value(runs).toString()),
+                              runs)};
+    }
+
     for (const QStringView key : {ProductPictureKey, CpfPictureKey, CnpjPictureKey}) {
+        const QStringView name = key.mid(key.indexOf(u'/') + 1);
+        if (const int line = unquotedSemicolonLine(file, u"pictures", name); line > 0)
+            return {makeError(Code::InvalidValue, file,
+                              u"A máscara '%1' no arquivo de configurações '%2' (linha %3) tem ';' "
+                              u"fora de aspas, que o arquivo lê como início de comentário: escreva-a "
+                              u"entre aspas, como %4=\"9.99.999;0;_\"."_s.arg(key.toString(), file)
+                                  .arg(line)
+                                  .arg(name.toString()),
+                              key.toString())};
         const QString mask = values.value(key.toString()).toString();
         if (mask.isEmpty())
             continue;

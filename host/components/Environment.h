@@ -69,6 +69,8 @@ public:
     static constexpr QStringView ProductPictureKey = u"pictures/product";
     static constexpr QStringView CpfPictureKey = u"pictures/cpf";
     static constexpr QStringView CnpjPictureKey = u"pictures/cnpj";
+    // Background report runs at once, 1 to 16 (read by the report screens' run queue).
+    static constexpr QStringView MaxConcurrentRunsKey = u"reports/maxConcurrentRuns";
 
     static Environment &current();
 

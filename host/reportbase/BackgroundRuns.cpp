@@ -131,7 +131,7 @@ int BackgroundRuns::configuredLimit()
     if (!env.isLoaded())
         return defaultLimit;
     bool ok = false;
-    const int limit = env.value(MaxConcurrentRunsKey).toString().trimmed().toInt(&ok);
+    const int limit = env.value(Environment::MaxConcurrentRunsKey).toString().trimmed().toInt(&ok);
     return ok && limit >= 1 && limit <= maxLimit ? limit : defaultLimit;
 }
 

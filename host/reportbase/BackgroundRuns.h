@@ -54,10 +54,9 @@ public:
     explicit BackgroundRuns(QString historyFile, QObject *parent = nullptr);
     ~BackgroundRuns() override; // cancels what runs and waits for the workers
 
-    // The limit of the host settings ([reports] maxConcurrentRuns, 2 when absent or not a whole
-    // number from 1 to 16).
+    // The limit of the host settings ([reports] maxConcurrentRuns, 2 when absent; loading the
+    // settings refuses a value that is not a whole number from 1 to 16).
     static int configuredLimit();
-    static constexpr QStringView MaxConcurrentRunsKey = u"reports/maxConcurrentRuns";
     int limit() const { return limit_; }
     void setLimit(int limit);
 

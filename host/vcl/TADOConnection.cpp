@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTimeZone>
+
+#include <cstdio>
+#include <cstdlib>
 #include <QUuid>
 #include <algorithm>
 
@@ -141,10 +144,29 @@ void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
     const bool named = !zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](QChar c) {
         return c.isLetterOrNumber() || c == u'_' || c == u'/' || c == u'+' || c == u'-';
     });
-    if (!named)
-        return; // an unnamed zone: the server's default stays
+    QString statement = u"SET TIME ZONE '"_s + zone + u"'"_s;
+    if (!named) {
+        // A zone without a name the server knows (TZ written as a POSIX rule, '<-03>3'): its
+        // offset now, as the C library resolves it, is what the server can take.
+        const QDateTime now = QDateTime::currentDateTime();
+        const int offset = now.offsetFromUtc();
+        const int year = now.date().year();
+        if (QDateTime(QDate(year, 1, 1), QTime(12, 0)).offsetFromUtc() !=
+            QDateTime(QDate(year, 7, 1), QTime(12, 0)).offsetFromUtc())
+            std::fprintf(stderr, "%s\n",
+                         u"Aviso: o fuso horário do computador (%1) muda ao longo do ano e não tem "
+                         u"nome que o servidor conheça; a sessão em %2 usa o deslocamento de agora."_s
+                             .arg(zone, Description())
+                             .toUtf8()
+                             .constData());
+        const int minutes = std::abs(offset) / 60;
+        statement = u"SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE"_s
+                        .arg(QChar(offset < 0 ? u'-' : u'+'))
+                        .arg(minutes / 60, 2, 10, QChar(u'0'))
+                        .arg(minutes % 60, 2, 10, QChar(u'0'));
+    }
     QSqlQuery set(db);
-    if (!set.exec(u"SET TIME ZONE '"_s + zone + u"'"_s)) {
+    if (!set.exec(statement)) {
         const QString reason = set.lastError().text().trimmed();
         db.close();
         throw EDatabaseError(u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(

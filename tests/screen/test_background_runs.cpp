@@ -202,11 +202,11 @@ TEST_F(BackgroundRunsTest, CancelJoinAndTheLimitOfRunsAtOnce)
     EXPECT_FALSE(QFile::exists(out.filePath(u"pequeno.html"_s)));
 
     // The limit from the settings.
-    Environment::current().setValue(BackgroundRuns::MaxConcurrentRunsKey, 3);
+    Environment::current().setValue(Environment::MaxConcurrentRunsKey, 3);
     EXPECT_EQ(BackgroundRuns::configuredLimit(), 3);
-    Environment::current().setValue(BackgroundRuns::MaxConcurrentRunsKey, u"muitos"_s);
+    Environment::current().setValue(Environment::MaxConcurrentRunsKey, u"muitos"_s);
     EXPECT_EQ(BackgroundRuns::configuredLimit(), 2);
-    Environment::current().setValue(BackgroundRuns::MaxConcurrentRunsKey, QString());
+    Environment::current().setValue(Environment::MaxConcurrentRunsKey, QString());
     EXPECT_EQ(threadsSeen, std::set<QThread *>{qApp->thread()});
 }
 

@@ -388,3 +388,28 @@ TEST_F(BatchRunTest, PicksDeliveryLocationsThroughTheApplicationServer)
     EXPECT_EQ(distinct(only), QStringList{client});
     EXPECT_EQ(distinct(picked), QStringList{place});
 }
+
+// A password file others may read is accepted with a warning, which a run from cron must see on
+// standard error (no box reaches anyone there).
+TEST_F(BatchRunTest, APasswordFileOthersMayReadIsWarnedAboutOnStandardError)
+{
+    const QString passwordFile = settings.folder() + u"/senha"_s;
+    QFile password(passwordFile);
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write("segredo\n");
+    password.close();
+    ASSERT_TRUE(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    settings.set({{u"database/driver"_s, u"QPSQL"_s},
+                  {u"database/host"_s, u"127.0.0.1"_s},
+                  {u"database/port"_s, 1}, // nobody listens there: the run then fails
+                  {u"database/name"_s, u"omv"_s},
+                  {u"database/user"_s, u"omv"_s},
+                  {u"database/passwordFile"_s, passwordFile}});
+    const HostRun run = batch({u"--report"_s, u"Resumo por vendedor"_s, u"--save-as"_s,
+                               settings.folder() + u"/r.csv"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(u"O arquivo de senha %1 pode ser lido por outros usuários"_s
+                                               .arg(passwordFile)))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(u"segredo"_s));
+}

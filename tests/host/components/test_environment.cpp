@@ -180,7 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"fractional_connect_timeout", "[server]\nconnectTimeoutMs=2.5\n",
                       EnvironmentError::Code::InvalidValue,
                       u"Valor inválido para 'server/connectTimeoutMs'"_s,
-                      u"server/connectTimeoutMs"_s}),
+                      u"server/connectTimeoutMs"_s},
+        // Read as "9.99.999" with the rest a comment: the product codes would keep literals.
+        LoadErrorCase{"picture_unquoted_semicolon", "[pictures]\nproduct=9.99.999;0;_\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"A máscara 'pictures/product' no arquivo de configurações"_s,
+                      u"pictures/product"_s},
+        LoadErrorCase{"runs_over_the_limit", "[reports]\nmaxConcurrentRuns=17\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'reports/maxConcurrentRuns'"_s,
+                      u"reports/maxConcurrentRuns"_s},
+        LoadErrorCase{"runs_not_a_number", "[reports]\nmaxConcurrentRuns=dois\n",
+                      EnvironmentError::Code::InvalidValue,
+                      u"Valor inválido para 'reports/maxConcurrentRuns'"_s,
+                      u"reports/maxConcurrentRuns"_s}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });

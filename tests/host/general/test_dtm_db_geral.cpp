@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -208,15 +209,38 @@ TEST(DtmDBGeral, AWrongPasswordOnARealServerIsNotRepeated)
     EXPECT_EQ(error.find(secret.toStdString()), std::string::npos) << error;
 }
 
-TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
+// The user's zone reaches the session by name, or by its offset when it has no name the server
+// knows (TZ written as a POSIX rule); either way a local midnight stays midnight on the server.
+struct SessionZoneCase
+{
+    const char *name;
+    const char *tz;
+    const char *setting; // CURRENT_SETTING('TimeZone') on the session
+};
+
+void PrintTo(const SessionZoneCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DtmDBGeralSessionZone : public ::testing::TestWithParam<SessionZoneCase>
+{
+};
+
+TEST_P(DtmDBGeralSessionZone, ComparesDateTimesInTheUsersTimeZone)
 {
     QString whyNot;
     auto server = scratch::postgresFromEnvironment(&whyNot);
     if (!server)
         OMV_SKIP_OR_FAIL(whyNot);
-    // A zone away from the server's, so a missing session setting shows as a shifted day.
-    qputenv("TZ", "America/Sao_Paulo");
+    // Zones away from the server's, so a missing session setting shows as a shifted day.
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", GetParam().tz);
     tzset();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TZ", before);
+        tzset();
+    });
     TdtmDBGeral module;
     module.Configure(*server);
     module.Connect();
@@ -225,9 +249,18 @@ TEST(DtmDBGeral, AServerSessionComparesDateTimesInTheUsersTimeZone)
                               u"CAST(:P_MIDNIGHT AS TIMESTAMP) = TIMESTAMP '2024-03-05 00:00:00'"_s));
     query.bindValue(u":P_MIDNIGHT"_s, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     ASSERT_TRUE(query.exec() && query.next()) << query.lastError().text().toStdString();
-    EXPECT_EQ(query.value(0).toString(), u"America/Sao_Paulo"_s);
+    EXPECT_EQ(query.value(0).toString().toStdString(), GetParam().setting);
     EXPECT_TRUE(query.value(1).toBool()) << "a local midnight stays midnight on the server";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, DtmDBGeralSessionZone,
+    ::testing::Values(SessionZoneCase{"Named", "America/Sao_Paulo", "America/Sao_Paulo"},
+                      SessionZoneCase{"PosixRule", "<-03>3", "<-03>+03"},
+                      SessionZoneCase{"PosixRuleEast", "<+0530>-5:30", "<+05:30>-05:30"}),
+    [](const ::testing::TestParamInfo<SessionZoneCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // The checks of Connect, which the host runs at start: each names the database and says what is
 // wrong with it.

@@ -8,8 +8,8 @@
 namespace {
 
 // The tables kept, in the order of the directory (sorted by tag, as the format asks).
-constexpr const char *keptTables[] = {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca",
-                                      "maxp", "prep"};
+constexpr const char *keptTables[] = {"cvt ", "fpgm", "glyf", "head", "hhea",
+                                      "hmtx", "loca", "maxp", "prep"};
 
 quint32 u16(const QByteArray &data, qsizetype at)
 {
@@ -35,7 +35,10 @@ void put32(QByteArray &data, qsizetype at, quint32 value)
 
 void append32(QByteArray &data, quint32 value)
 {
-    data.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    data.append(char(value >> 24))
+        .append(char(value >> 16))
+        .append(char(value >> 8))
+        .append(char(value));
 }
 
 quint32 checksum(const QByteArray &data)
@@ -183,8 +186,9 @@ TrueTypeSubset subsetTrueType(const QByteArray &font, const std::set<quint32> &w
         while (newGlyf.size() % 4)
             newGlyf += '\0';
         const quint32 advance = u16(hmtx, qsizetype(std::min(g, metrics - 1)) * 4);
-        const quint32 lsb = g < metrics ? u16(hmtx, qsizetype(g) * 4 + 2)
-                                        : u16(hmtx, qsizetype(metrics) * 4 + qsizetype(g - metrics) * 2);
+        const quint32 lsb = g < metrics
+                                ? u16(hmtx, qsizetype(g) * 4 + 2)
+                                : u16(hmtx, qsizetype(metrics) * 4 + qsizetype(g - metrics) * 2);
         newHmtx.append(char(advance >> 8)).append(char(advance));
         newHmtx.append(char(lsb >> 8)).append(char(lsb));
     }

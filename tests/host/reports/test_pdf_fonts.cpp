@@ -48,7 +48,8 @@ QJsonArray embeddedFontFiles(const QString &pdf)
         {u"-c"_s,
          u"import json, subprocess, sys\n"
          u"f = sys.argv[1]\n"
-         u"def qpdf(*a): return subprocess.run(['qpdf', *a, f], capture_output=True, check=True).stdout\n"
+         u"def qpdf(*a): return subprocess.run(['qpdf', *a, f], capture_output=True, "
+         u"check=True).stdout\n"
          u"objs = json.loads(qpdf('--json=2', '--json-stream-data=none'))['qpdf'][1]\n"
          u"out = []\n"
          u"for o in objs.values():\n"
@@ -57,7 +58,8 @@ QJsonArray embeddedFontFiles(const QString &pdf)
          u"        n = v['/FontFile2'].split()[0]\n"
          u"        out.append({'name': v['/FontName'][1:],\n"
          u"                    'stored': len(qpdf('--show-object=' + n, '--raw-stream-data')),\n"
-         u"                    'length': len(qpdf('--show-object=' + n, '--filtered-stream-data'))})\n"
+         u"                    'length': len(qpdf('--show-object=' + n, "
+         u"'--filtered-stream-data'))})\n"
          u"print(json.dumps(out))\n"_s,
          pdf},
         &ok);
@@ -147,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"LatinOnly", u"Ação São João – café € 1.234,56 “aspas” Œuvre"_s, {}},
         FontCase{"Chinese", u"中文"_s, {u"DroidSansFallbackFull"_s}},
         FontCase{"GreekCyrillicComposite", u"Ωμέγα Привет Ёж ǘ"_s, {u"DejaVuSans"_s}},
-        FontCase{"MixedLatinChineseGreekEmoji", u"Cliente 中文 Ltda – Ωμέγα 😀 fim"_s,
+        FontCase{"MixedLatinChineseGreekEmoji",
+                 u"Cliente 中文 Ltda – Ωμέγα 😀 fim"_s,
                  {u"DejaVuSans"_s, u"DroidSansFallbackFull"_s}},
         // No face has these: they share the missing-glyph box and still copy as themselves.
         FontCase{"MissingGlyphsShared", u"Códigos က-𐌰-ༀ fim"_s, {u"DejaVuSans"_s}}),
@@ -225,7 +228,8 @@ TEST(PdfDocumentInfo, NamesTheReportTheProgramAndTheTimeOfTheRun)
         }
         EXPECT_EQ(fields.value(u"Title"_s), c.title);
         EXPECT_TRUE(fields.value(u"Producer"_s).startsWith(u"omv "_s)) << info.toStdString();
-        const QDateTime created = QDateTime::fromString(fields.value(u"CreationDate"_s), Qt::ISODate);
+        const QDateTime created =
+            QDateTime::fromString(fields.value(u"CreationDate"_s), Qt::ISODate);
         ASSERT_TRUE(created.isValid()) << info.toStdString();
         EXPECT_LE(before, created) << info.toStdString();
         EXPECT_LE(created, after) << info.toStdString();

@@ -63,7 +63,7 @@ void fillWidths(const QRawFont &font, std::array<double, 256> &widths)
 bool PdfFontMetrics::load(QString *error)
 {
     QRawFont regular, bold;
-    EmbeddedFace dejaVu{"DejaVuSans", {}, {}};
+    EmbeddedFace dejaVu{"DejaVuSans", dejaVuSans, {}, {}, true};
     if (!loadFont(liberationRegular, regular, nullptr, error) ||
         !loadFont(liberationBold, bold, nullptr, error) ||
         !loadFont(dejaVuSans, dejaVu.font, &dejaVu.file, error))
@@ -74,11 +74,22 @@ bool PdfFontMetrics::load(QString *error)
     faces_.push_back(std::move(dejaVu));
     // Chinese, Japanese and Korean where the fallback face is installed; without it those
     // characters draw as DejaVu's missing-glyph box and still copy as themselves.
-    EmbeddedFace cjk{"DroidSansFallbackFull", {}, {}};
-    QString ignored;
-    if (QFile::exists(droidFallback) && loadFont(droidFallback, cjk.font, &cjk.file, &ignored))
-        faces_.push_back(std::move(cjk));
+    faces_.push_back(EmbeddedFace{"DroidSansFallbackFull", droidFallback, {}, {}, false});
     return true;
+}
+
+const PdfFontMetrics::EmbeddedFace *PdfFontMetrics::face(size_t index) const
+{
+    if (index >= faces_.size())
+        return nullptr;
+    EmbeddedFace &f = faces_[index];
+    if (!f.read) {
+        f.read = true;
+        QString ignored;
+        if (!loadFont(f.path, f.font, &f.file, &ignored))
+            f.font = QRawFont();
+    }
+    return f.font.isValid() ? &f : nullptr;
 }
 
 std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
@@ -95,19 +106,21 @@ std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
 PdfFontMetrics::UnicodeGlyph PdfFontMetrics::unicodeGlyph(char32_t c) const
 {
     const QString text = QString::fromUcs4(&c, 1);
-    for (size_t face = 0; face < faces_.size(); ++face) {
-        const QList<quint32> glyphs = faces_[face].font.glyphIndexesForString(text);
+    for (size_t index = 0; index < faces_.size(); ++index) {
+        const EmbeddedFace *f = face(index);
+        if (!f)
+            continue;
+        const QList<quint32> glyphs = f->font.glyphIndexesForString(text);
         if (!glyphs.isEmpty() && glyphs.first() != 0)
-            return {int(face), glyphs.first()};
+            return {int(index), glyphs.first()};
     }
     return {};
 }
 
 double PdfFontMetrics::glyphWidth(UnicodeGlyph glyph) const
 {
-    if (glyph.face < 0 || size_t(glyph.face) >= faces_.size())
-        return 0;
-    return advance(faces_[size_t(glyph.face)].font, glyph.glyph);
+    const EmbeddedFace *f = glyph.face >= 0 ? face(size_t(glyph.face)) : nullptr;
+    return f ? advance(f->font, glyph.glyph) : 0;
 }
 
 double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const

@@ -47,12 +47,16 @@ public:
     // The width in points of a text at a size, each character in the face that draws it.
     double textWidth(QStringView text, bool bold, double size) const;
 
-    // A font embedded for what WinAnsi lacks.
+    // A font embedded for what WinAnsi lacks. The fallback face (megabytes) is read the first
+    // time a character the faces before it lack is looked up, so a report without such
+    // characters never reads it; an instance is therefore used by one thread at a time.
     struct EmbeddedFace
     {
         QByteArray name; // its PostScript name
-        QRawFont font;   // at 1000 pixels: metrics in 1/1000 em
+        QString path;
+        QRawFont font; // at 1000 pixels: metrics in 1/1000 em; invalid until read
         QByteArray file;
+        bool read = false; // reading was tried
     };
     // The face and glyph that draw a character: the first face that has it, else the missing
     // glyph (0) of the first face.
@@ -68,5 +72,6 @@ public:
 private:
     std::array<double, 256> regular_{};
     std::array<double, 256> bold_{};
-    std::vector<EmbeddedFace> faces_;
+    const EmbeddedFace *face(size_t index) const; // read on first use; null when unreadable
+    mutable std::vector<EmbeddedFace> faces_;     // fixed once loaded: references stay valid
 };

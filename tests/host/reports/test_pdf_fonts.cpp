@@ -195,6 +195,34 @@ TEST(PdfFontsDrawn, ChineseBoldAndCompositeGlyphsLeaveInkWhereTheyStand)
     EXPECT_EQ(pdfText(path).count(u"中文中文"_s), 2);
 }
 
+TEST(PdfFontsDrawn, ThousandsOfCharactersKeepTheirCodes)
+{
+    // 3,000 distinct ideographs: the ToUnicode map runs over many blocks and the subset past
+    // what short glyph offsets can address.
+    QStringList lines;
+    for (int line = 0; line < 30; ++line) {
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += QChar(char16_t(0x4E00 + line * 100 + i));
+        lines.append(text);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ideogramas.pdf"_s);
+    PdfStreamWriter pdf;
+    QString error;
+    ASSERT_TRUE(pdf.open(path, QSizeF(1500, 1000), &error)) << error.toStdString();
+    pdf.beginPage();
+    for (int line = 0; line < lines.size(); ++line)
+        pdf.drawText(10, 30 + line * 30, lines[line], ReportCanvas::Font::Regular, 12);
+    pdf.endPage();
+    ASSERT_TRUE(pdf.close(&error)) << error.toStdString();
+    const QStringList read = pdfText(path).remove(u'\f').split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(read.size(), lines.size());
+    for (qsizetype line = 0; line < lines.size(); ++line)
+        EXPECT_EQ(read[line], lines[line]) << "line " << line;
+    expectSound(path);
+}
+
 TEST(PdfDocumentInfo, NamesTheReportTheProgramAndTheTimeOfTheRun)
 {
     DATABASE_OR_SKIP(Engine::Sqlite, db);

@@ -136,6 +136,8 @@ double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
             width += widths[unit];
             continue;
         }
+        if (isControl(unit))
+            continue; // not drawn
         char32_t c = unit;
         if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             c = QChar::surrogateToUcs4(unit, units[++i]);

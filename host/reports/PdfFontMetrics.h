@@ -38,6 +38,8 @@ public:
 
     // The WinAnsi byte of a character, or nullopt when WinAnsi has none.
     static std::optional<unsigned char> winAnsi(char32_t c);
+    // C0 and C1 control characters and DEL: never drawn, no width.
+    static bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
     // Widths in 1/1000 em of the WinAnsi bytes, regular and bold.
     double winAnsiWidth(unsigned char byte, bool bold) const
     {

@@ -242,6 +242,10 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             ansiByte(static_cast<unsigned char>(unit));
             continue;
         }
+        // Control characters have no glyph to show: drawn, they would be boxes (and pull in an
+        // embedded font for a report that needs none).
+        if (PdfFontMetrics::isControl(unit))
+            continue;
         char32_t c = unit;
         if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             c = QChar::surrogateToUcs4(unit, units[++i]);

@@ -195,6 +195,25 @@ TEST(PdfFontsDrawn, ChineseBoldAndCompositeGlyphsLeaveInkWhereTheyStand)
     EXPECT_EQ(pdfText(path).count(u"中文中文"_s), 2);
 }
 
+TEST(PdfFontsDrawn, ControlCharactersAreNotDrawnNorEmbedAFont)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"controles.pdf"_s);
+    PdfStreamWriter pdf;
+    QString error;
+    ASSERT_TRUE(pdf.open(path, QSizeF(400, 100), &error)) << error.toStdString();
+    pdf.beginPage();
+    const QString text = u"Linha 1\nLinha 2\tfim\r\u007f\u0085\u0001."_s;
+    pdf.drawText(10, 30, text, ReportCanvas::Font::Regular, 10);
+    pdf.endPage();
+    ASSERT_TRUE(pdf.close(&error)) << error.toStdString();
+    EXPECT_TRUE(pdfText(path).contains(u"Linha 1Linha 2fim."_s)) << pdfText(path).toStdString();
+    for (const QString &line : fontLines(path))
+        EXPECT_TRUE(line.startsWith(u"Helvetica"_s)) << "nothing embedded: " << line.toStdString();
+    EXPECT_DOUBLE_EQ(pdf.textWidth(text, ReportCanvas::Font::Regular, 10),
+                     pdf.textWidth(u"Linha 1Linha 2fim."_s, ReportCanvas::Font::Regular, 10));
+}
+
 TEST(PdfFontsDrawn, ThousandsOfCharactersKeepTheirCodes)
 {
     // 3,000 distinct ideographs: the ToUnicode map runs over many blocks and the subset past

@@ -17,6 +17,8 @@ double referenceWidth(const PdfFontMetrics &metrics, QStringView text, bool bold
 {
     double width = 0;
     forEachCodePoint(text, [&](char32_t c) {
+        if (PdfFontMetrics::isControl(c))
+            return;
         if (const auto byte = PdfFontMetrics::winAnsi(c))
             width += metrics.winAnsiWidth(*byte, bold);
         else

@@ -17,6 +17,8 @@ public:
 
     bool begin(const ReportRunInfo &info, const QString &path, QString *error) override
     {
+        if (info.definition)
+            canvas_->setDocumentInfo(info.definition->title, info.startedAt);
         return layout_.begin(info, path, error);
     }
     void groupHeader(int level, const QString &text) override { layout_.groupHeader(level, text); }

@@ -6,11 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where Debian's fonts-liberation2 and fonts-dejavu-core put them.
+// Where Debian's fonts-liberation2, fonts-dejavu-core and fonts-droid-fallback put them.
 const QString liberationRegular =
     u"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"_s;
 const QString liberationBold = u"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"_s;
 const QString dejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+const QString droidFallback = u"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"_s;
 
 // WinAnsi 0x80-0x9F, where it differs from Latin-1.
 constexpr char16_t cp1252High[32] = {
@@ -22,8 +23,8 @@ bool loadFont(const QString &path, QRawFont &font, QByteArray *data, QString *er
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = u"A fonte '%1' não está instalada (pacote fonts-liberation2 ou "
-                 u"fonts-dejavu-core)."_s.arg(path);
+        *error = u"A fonte '%1' não está instalada (pacote fonts-liberation2, "
+                 u"fonts-dejavu-core ou fonts-droid-fallback)."_s.arg(path);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -62,13 +63,33 @@ void fillWidths(const QRawFont &font, std::array<double, 256> &widths)
 bool PdfFontMetrics::load(QString *error)
 {
     QRawFont regular, bold;
+    EmbeddedFace dejaVu{"DejaVuSans", dejaVuSans, {}, {}, true};
     if (!loadFont(liberationRegular, regular, nullptr, error) ||
         !loadFont(liberationBold, bold, nullptr, error) ||
-        !loadFont(dejaVuSans, unicode_, &unicodeFile_, error))
+        !loadFont(dejaVuSans, dejaVu.font, &dejaVu.file, error))
         return false;
     fillWidths(regular, regular_);
     fillWidths(bold, bold_);
+    faces_.clear();
+    faces_.push_back(std::move(dejaVu));
+    // Chinese, Japanese and Korean where the fallback face is installed; without it those
+    // characters draw as DejaVu's missing-glyph box and still copy as themselves.
+    faces_.push_back(EmbeddedFace{"DroidSansFallbackFull", droidFallback, {}, {}, false});
     return true;
+}
+
+const PdfFontMetrics::EmbeddedFace *PdfFontMetrics::face(size_t index) const
+{
+    if (index >= faces_.size())
+        return nullptr;
+    EmbeddedFace &f = faces_[index];
+    if (!f.read) {
+        f.read = true;
+        QString ignored;
+        if (!loadFont(f.path, f.font, &f.file, &ignored))
+            f.font = QRawFont();
+    }
+    return f.font.isValid() ? &f : nullptr;
 }
 
 std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
@@ -82,15 +103,24 @@ std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
     return std::nullopt;
 }
 
-quint32 PdfFontMetrics::glyph(char32_t c) const
+PdfFontMetrics::UnicodeGlyph PdfFontMetrics::unicodeGlyph(char32_t c) const
 {
-    const QList<quint32> glyphs = unicode_.glyphIndexesForString(QString::fromUcs4(&c, 1));
-    return glyphs.isEmpty() ? 0 : glyphs.first();
+    const QString text = QString::fromUcs4(&c, 1);
+    for (size_t index = 0; index < faces_.size(); ++index) {
+        const EmbeddedFace *f = face(index);
+        if (!f)
+            continue;
+        const QList<quint32> glyphs = f->font.glyphIndexesForString(text);
+        if (!glyphs.isEmpty() && glyphs.first() != 0)
+            return {int(index), glyphs.first()};
+    }
+    return {};
 }
 
-double PdfFontMetrics::glyphWidth(quint32 glyph) const
+double PdfFontMetrics::glyphWidth(UnicodeGlyph glyph) const
 {
-    return advance(unicode_, glyph);
+    const EmbeddedFace *f = glyph.face >= 0 ? face(size_t(glyph.face)) : nullptr;
+    return f ? advance(f->font, glyph.glyph) : 0;
 }
 
 double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
@@ -106,13 +136,15 @@ double PdfFontMetrics::textWidth(QStringView text, bool bold, double size) const
             width += widths[unit];
             continue;
         }
+        if (isControl(unit))
+            continue; // not drawn
         char32_t c = unit;
         if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             c = QChar::surrogateToUcs4(unit, units[++i]);
         if (const auto byte = winAnsi(c))
             width += widths[*byte];
         else
-            width += glyphWidth(glyph(c));
+            width += glyphWidth(unicodeGlyph(c));
     }
     return width * size / 1000.0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The fonts the PDF writer uses and what it needs of them. Text is written in the standard
 // Helvetica faces with WinAnsi encoding whenever WinAnsi holds the character (no font file in
-// the PDF); any other character is drawn with DejaVu Sans, embedded. Helvetica's widths come from
-// Liberation Sans, which has the same metrics.
+// the PDF); any other character is drawn with the first embedded face that has it: DejaVu Sans
+// (Greek, Cyrillic, symbols), then Droid Sans Fallback (Chinese, Japanese, Korean) where it is
+// installed. Helvetica's widths come from Liberation Sans, which has the same metrics.
 #include "reports_export.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QStringView>
 #include <array>
 #include <optional>
+#include <vector>
 
 // Calls f with each code point of a text, without a copy (surrogate pairs joined).
 template<class F>
@@ -36,6 +38,8 @@ public:
 
     // The WinAnsi byte of a character, or nullopt when WinAnsi has none.
     static std::optional<unsigned char> winAnsi(char32_t c);
+    // C0 and C1 control characters and DEL: never drawn, no width.
+    static bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
     // Widths in 1/1000 em of the WinAnsi bytes, regular and bold.
     double winAnsiWidth(unsigned char byte, bool bold) const
     {
@@ -45,16 +49,31 @@ public:
     // The width in points of a text at a size, each character in the face that draws it.
     double textWidth(QStringView text, bool bold, double size) const;
 
-    // DejaVu Sans, for everything else: glyph ids and their widths in 1/1000 em.
-    quint32 glyph(char32_t c) const;
-    double glyphWidth(quint32 glyph) const;
-    QByteArray unicodeFontFile() const { return unicodeFile_; }
-    double unicodeAscent() const { return unicode_.ascent(); }
-    double unicodeDescent() const { return unicode_.descent(); }
+    // A font embedded for what WinAnsi lacks. The fallback face (megabytes) is read the first
+    // time a character the faces before it lack is looked up, so a report without such
+    // characters never reads it; an instance is therefore used by one thread at a time.
+    struct EmbeddedFace
+    {
+        QByteArray name; // its PostScript name
+        QString path;
+        QRawFont font; // at 1000 pixels: metrics in 1/1000 em; invalid until read
+        QByteArray file;
+        bool read = false; // reading was tried
+    };
+    // The face and glyph that draw a character: the first face that has it, else the missing
+    // glyph (0) of the first face.
+    struct UnicodeGlyph
+    {
+        int face = 0;
+        quint32 glyph = 0;
+    };
+    UnicodeGlyph unicodeGlyph(char32_t c) const;
+    double glyphWidth(UnicodeGlyph glyph) const;
+    const std::vector<EmbeddedFace> &embeddedFaces() const { return faces_; }
 
 private:
     std::array<double, 256> regular_{};
     std::array<double, 256> bold_{};
-    QRawFont unicode_;
-    QByteArray unicodeFile_;
+    const EmbeddedFace *face(size_t index) const; // read on first use; null when unreadable
+    mutable std::vector<EmbeddedFace> faces_;     // fixed once loaded: references stay valid
 };

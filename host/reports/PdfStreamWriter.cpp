@@ -1,6 +1,9 @@
 #include "PdfStreamWriter.h"
 
+#include "TrueTypeSubset.h"
+
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -16,9 +19,11 @@ enum FixedObject {
     HelveticaBold,
     Resources,
     PageCount,
-    UnicodeFont,
     FirstFree
 };
+
+// The resource names of the embedded faces, in the order of PdfFontMetrics::embeddedFaces().
+constexpr const char *embeddedFontNames[] = {"F3", "F4", "F5", "F6"};
 
 // The outline stroke, in em, that draws the embedded font's glyphs bold.
 constexpr double syntheticBoldStroke = 0.03;
@@ -70,11 +75,6 @@ void appendLiteral(Out &out, std::string_view bytes)
     out += ')';
 }
 
-QByteArray hex4(quint32 value)
-{
-    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
-}
-
 } // namespace
 
 namespace {
@@ -93,6 +93,11 @@ bool PdfStreamWriter::open(const QString &path, QSizeF pageSize, QString *error)
 {
     if (!metrics_.load(error))
         return false;
+    embedded_.clear();
+    embeddedCodes_.clear();
+    const std::vector<PdfFontMetrics::EmbeddedFace> &faces = metrics_.embeddedFaces();
+    for (size_t face = 0; face < faces.size() && face < std::size(embeddedFontNames); ++face)
+        embedded_.emplace_back(faces[face]);
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = u"Não foi possível gravar '%1': %2"_s.arg(path, file_.errorString());
@@ -180,22 +185,23 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
     const bool bold = font == Font::Bold;
     const double y = pageSize_.height() - baseline;
     content_ += "BT\n";
-    // Runs of WinAnsi text in Helvetica, the rest in the embedded font.
+    // Runs of WinAnsi text in Helvetica (face -1), the rest in the embedded face that has it.
     std::string &run = run_;
     run.clear();
-    bool runIsAnsi = true;
+    int runFace = -1;
     double runX = x;
     double runWidth = 0;
     const auto flush = [&] {
         if (run.empty())
             return;
-        selectFont(runIsAnsi ? (bold ? "F2" : "F1") : "F3", size);
+        const bool ansi = runFace < 0;
+        selectFont(ansi ? (bold ? "F2" : "F1") : embeddedFontNames[runFace], size);
         content_ += "1 0 0 1 ";
         number(content_, runX);
         content_ += ' ';
         number(content_, y);
         content_ += " Tm ";
-        if (runIsAnsi) {
+        if (ansi) {
             appendLiteral(content_, run);
             content_ += " Tj\n";
         } else if (!bold) {
@@ -203,8 +209,8 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             content_ += run;
             content_ += "> Tj\n";
         } else {
-            // The embedded font has one weight: bold is drawn by stroking the outlines as well as
-            // filling them (rendering mode 2), which thickens the strokes; the text and its
+            // The embedded fonts have one weight: bold is drawn by stroking the outlines as well
+            // as filling them (rendering mode 2), which thickens the strokes; the text and its
             // widths stay those of the regular glyphs.
             content_ += "2 Tr ";
             number(content_, size * syntheticBoldStroke);
@@ -216,11 +222,14 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
         run.clear();
         runWidth = 0;
     };
-    const auto ansiByte = [&](unsigned char byte) {
-        if (!runIsAnsi) {
+    const auto switchTo = [&](int face) {
+        if (runFace != face) {
             flush();
-            runIsAnsi = true;
+            runFace = face;
         }
+    };
+    const auto ansiByte = [&](unsigned char byte) {
+        switchTo(-1);
         run.push_back(char(byte));
         runWidth += metrics_.winAnsiWidth(byte, bold);
     };
@@ -233,6 +242,10 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             ansiByte(static_cast<unsigned char>(unit));
             continue;
         }
+        // Control characters have no glyph to show: drawn, they would be boxes (and pull in an
+        // embedded font for a report that needs none).
+        if (PdfFontMetrics::isControl(unit))
+            continue;
         char32_t c = unit;
         if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             c = QChar::surrogateToUcs4(unit, units[++i]);
@@ -240,16 +253,25 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
             ansiByte(*byte);
             continue;
         }
-        if (runIsAnsi) {
-            flush();
-            runIsAnsi = false;
+        if (embedded_.empty())
+            continue; // no face loaded: open failed, nothing is written
+        auto found = embeddedCodes_.constFind(c);
+        if (found == embeddedCodes_.cend()) {
+            // First sight of the character: the face that has it gives the glyph; the code is new.
+            PdfFontMetrics::UnicodeGlyph glyph = metrics_.unicodeGlyph(c);
+            if (size_t(glyph.face) >= embedded_.size())
+                glyph = {};
+            const double width = metrics_.glyphWidth(glyph);
+            const quint16 code = embedded_[size_t(glyph.face)].add(c, glyph.glyph, width);
+            found = embeddedCodes_.insert(c, {glyph.face, code, width});
         }
-        const quint32 glyph = metrics_.glyph(c);
-        unicodeUsed_ = true;
-        unicodeGlyphs_.insert(glyph, c);
-        const QByteArray hex = hex4(glyph);
-        run.append(hex.constData(), size_t(hex.size()));
-        runWidth += metrics_.glyphWidth(glyph);
+        switchTo(found->face);
+        const quint16 code = found->code;
+        constexpr char digits[] = "0123456789ABCDEF";
+        const char hex[4] = {digits[code >> 12], digits[(code >> 8) & 15], digits[(code >> 4) & 15],
+                             digits[code & 15]};
+        run.append(hex, 4);
+        runWidth += found->width;
     }
     flush();
     content_ += "ET\n";
@@ -332,65 +354,90 @@ void PdfStreamWriter::finishPages()
     finished_.reset();
 }
 
-void PdfStreamWriter::writeUnicodeFont()
+int PdfStreamWriter::writeEmbeddedFont(const PdfEmbeddedFont &font)
 {
+    const int type0 = newObject();
     const int descendant = newObject();
     const int descriptor = newObject();
     const int fontFile = newObject();
     const int toUnicode = newObject();
+    const int codeToGlyph = newObject();
+    const PdfEmbeddedFont::Embedding embedding = font.embedding();
+    // A prefix says the file holds only some glyphs; the whole file goes in under its own name.
+    const QByteArray name = embedding.subset ? font.subsetName() : font.face().name;
+    const QRawFont &raw = font.face().font;
 
-    beginObject(UnicodeFont);
-    write("<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
-          "/DescendantFonts [" +
-          QByteArray::number(descendant) + " 0 R] /ToUnicode " + QByteArray::number(toUnicode) +
-          " 0 R >>\nendobj\n");
+    beginObject(type0);
+    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+          " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(descendant) +
+          " 0 R] /ToUnicode " + QByteArray::number(toUnicode) + " 0 R >>\nendobj\n");
 
-    QByteArray widths = "[";
-    for (auto it = unicodeGlyphs_.cbegin(); it != unicodeGlyphs_.cend(); ++it) {
-        widths += QByteArray::number(it.key()) + " [";
-        number(widths, metrics_.glyphWidth(it.key()));
-        widths += "] ";
-    }
-    widths += ']';
     beginObject(descendant);
-    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << "
-          "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-          QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W " + widths +
+    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+          "/FontDescriptor " + QByteArray::number(descriptor) + " 0 R /CIDToGIDMap " +
+          QByteArray::number(codeToGlyph) + " 0 R /DW 1000 /W " + font.widths() +
           " >>\nendobj\n");
 
-    QByteArray desc = "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox "
-                      "[-1021 -463 1793 1232] /ItalicAngle 0 /Ascent ";
-    number(desc, metrics_.unicodeAscent());
+    const QRect box = trueTypeBoundingBox(font.face().file);
+    QByteArray desc = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [";
+    desc += QByteArray::number(box.left()) + ' ' + QByteArray::number(box.top()) + ' ' +
+            QByteArray::number(box.right()) + ' ' + QByteArray::number(box.bottom());
+    desc += "] /ItalicAngle 0 /Ascent ";
+    number(desc, raw.ascent());
     desc += " /Descent -";
-    number(desc, metrics_.unicodeDescent());
-    desc += " /CapHeight 729 /StemV 80 /FontFile2 " + QByteArray::number(fontFile) +
-            " 0 R >>\nendobj\n";
+    number(desc, raw.descent());
+    desc += " /CapHeight ";
+    number(desc, raw.capHeight());
+    desc += " /StemV 80 /FontFile2 " + QByteArray::number(fontFile) + " 0 R >>\nendobj\n";
     beginObject(descriptor);
     write(desc);
 
-    const QByteArray file = metrics_.unicodeFontFile();
-    writeStream(fontFile, file, " /Length1 " + QByteArray::number(file.size()));
+    writeStream(fontFile, embedding.file, " /Length1 " + QByteArray::number(embedding.file.size()));
+    writeStream(toUnicode, font.toUnicode());
+    writeStream(codeToGlyph, embedding.codeToGlyph);
+    return type0;
+}
 
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    const QList<quint32> glyphs = unicodeGlyphs_.keys();
-    for (qsizetype start = 0; start < glyphs.size(); start += 100) {
-        const qsizetype count = qMin<qsizetype>(100, glyphs.size() - start);
-        cmap += QByteArray::number(count) + " beginbfchar\n";
-        for (qsizetype i = start; i < start + count; ++i) {
-            const char32_t c = unicodeGlyphs_.value(glyphs.at(i));
-            const QString utf16 = QString::fromUcs4(&c, 1);
-            QByteArray units;
-            for (const QChar unit : utf16)
-                units += hex4(unit.unicode());
-            cmap += '<' + hex4(glyphs.at(i)) + "> <" + units + ">\n";
+void PdfStreamWriter::setDocumentInfo(const QString &title, const QDateTime &createdAt)
+{
+    title_ = title;
+    createdAt_ = createdAt;
+}
+
+int PdfStreamWriter::writeDocumentInfo()
+{
+    // A text string: PDFDocEncoding is ASCII for printable ASCII; anything else goes as UTF-16BE
+    // with its byte order mark.
+    const auto textString = [](const QString &text) -> QByteArray {
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+        QByteArray out;
+        if (ascii) {
+            const QByteArray latin = text.toLatin1();
+            appendLiteral(out, std::string_view(latin.constData(), size_t(latin.size())));
+            return out;
         }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    writeStream(toUnicode, cmap);
+        out = "<FEFF";
+        for (const QChar c : text)
+            out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+        out += '>';
+        return out;
+    };
+    const QDateTime at = createdAt_.isValid() ? createdAt_ : QDateTime::currentDateTime();
+    const int offset = at.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    const QString date = u"D:%1%2%3'%4'"_s.arg(at.toString(u"yyyyMMddHHmmss"_s))
+                             .arg(offset < 0 ? u"-"_s : u"+"_s)
+                             .arg(minutes / 60, 2, 10, QChar(u'0'))
+                             .arg(minutes % 60, 2, 10, QChar(u'0'));
+    const int info = newObject();
+    beginObject(info);
+    write("<< /Title " + textString(title_) + " /Producer " +
+          textString(u"omv "_s + QLatin1StringView(OMV_VERSION_TEXT)) + " /CreationDate " +
+          textString(date) + " >>\nendobj\n");
+    return info;
 }
 
 bool PdfStreamWriter::close(QString *error)
@@ -408,11 +455,16 @@ bool PdfStreamWriter::close(QString *error)
                 " /Type /XObject /Subtype /Form /BBox [0 -50 200 100] /Resources << /Font << "
                 "/F1 3 0 R /F2 4 0 R >> >>");
 
-    if (unicodeUsed_)
-        writeUnicodeFont();
+    // Only the faces some text was drawn with go in: a report in WinAnsi text embeds none.
+    QByteArray fonts = "/F1 3 0 R /F2 4 0 R";
+    for (size_t face = 0; face < embedded_.size(); ++face) {
+        if (!embedded_[face].isEmpty())
+            fonts += QByteArray(" /") + embeddedFontNames[face] + ' ' +
+                     QByteArray::number(writeEmbeddedFont(embedded_[face])) + " 0 R";
+    }
     beginObject(Resources);
-    write(QByteArray("<< /Font << /F1 3 0 R /F2 4 0 R") + (unicodeUsed_ ? " /F3 7 0 R" : "") +
-          " >> /XObject << /PC 6 0 R >> >>\nendobj\n");
+    write("<< /Font << " + fonts + " >> /XObject << /PC 6 0 R >> >>\nendobj\n");
+    const int info = writeDocumentInfo();
 
     QByteArray kids;
     kids.reserve(qsizetype(pages_.size()) * 10);
@@ -421,10 +473,6 @@ bool PdfStreamWriter::close(QString *error)
     beginObject(PagesTree);
     write("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount()) +
           " >>\nendobj\n");
-    if (!unicodeUsed_) {
-        beginObject(UnicodeFont); // keeps the numbering whole
-        write("null\nendobj\n");
-    }
 
     offsets_.resize(size_t(objects_), 0);
     const qint64 xref = offset_;
@@ -434,7 +482,7 @@ bool PdfStreamWriter::close(QString *error)
         table += QByteArray::number(offsets_[id]).rightJustified(10, '0') + " 00000 n \n";
     write(table);
     write("trailer\n<< /Size " + QByteArray::number(qsizetype(offsets_.size())) +
-          " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+          " /Root 1 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
     file_.close();
     if (failed_ || pageLost_ || file_.error() != QFileDevice::NoError) {
         *error = u"Não foi possível gravar '%1': %2"_s.arg(file_.fileName(), file_.errorString());

@@ -2,17 +2,20 @@
 // A PDF writer that streams: each page is compressed and written to the file when it is finished,
 // so memory stays flat whatever the page count. Finished pages are compressed and written on a
 // thread of their own, in order, while the next ones are laid out; at most a few wait. Text in
-// Helvetica / Helvetica-Bold (WinAnsi) and, for characters WinAnsi lacks, DejaVu Sans embedded
-// with a ToUnicode map (copy and search find every character; bold there is the regular glyphs
-// filled and stroked, as only one weight is embedded). The total page count is a form XObject
-// that every page draws and that is written last, with the number known by then.
+// Helvetica / Helvetica-Bold (WinAnsi, nothing embedded) and, for characters WinAnsi lacks, the
+// embedded faces of PdfFontMetrics, each a subset of the glyphs drawn with a code per character
+// and a ToUnicode map (copy and search find every character; bold there is the regular glyphs
+// filled and stroked, as only one weight is embedded). The glyphs drawn are known only at the end:
+// the fonts, like the total page count (a form XObject every page draws), are written at close.
+// The document information names the report's title, this program and the time of the run.
 #include "BoundedQueue.h"
+#include "PdfEmbeddedFont.h"
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"
 #include "reports_export.h"
 
 #include <QFile>
-#include <QMap>
+#include <QHash>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +27,7 @@ public:
     PdfStreamWriter();
     ~PdfStreamWriter() override;
 
+    void setDocumentInfo(const QString &title, const QDateTime &createdAt) override;
     bool open(const QString &path, QSizeF pageSize, QString *error) override;
     double textWidth(QStringView text, Font font, double size) const override;
     void beginPage() override;
@@ -54,7 +58,9 @@ private:
     void write(const QByteArray &bytes);
     void writeStream(int id, const QByteArray &data, const QByteArray &extraDict = {});
     void selectFont(const char *name, double size);
-    void writeUnicodeFont();
+    // The font objects of an embedded face; the id of its Type0 font.
+    int writeEmbeddedFont(const PdfEmbeddedFont &font);
+    int writeDocumentInfo();
 
     PdfFontMetrics metrics_;
     QFile file_;
@@ -75,6 +81,15 @@ private:
     double currentSize_ = 0;
     double pageCountSize_ = 0;
     bool pageCountBold_ = false;
-    bool unicodeUsed_ = false;
-    QMap<quint32, char32_t> unicodeGlyphs_; // glyph -> the character it shows
+    // A character outside WinAnsi as drawn: its face, its code there and its width.
+    struct EmbeddedCode
+    {
+        int face = 0;
+        quint16 code = 0;
+        double width = 0;
+    };
+    QHash<char32_t, EmbeddedCode> embeddedCodes_;
+    std::vector<PdfEmbeddedFont> embedded_; // by face of metrics_
+    QString title_;
+    QDateTime createdAt_;
 };

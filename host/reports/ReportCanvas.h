@@ -5,6 +5,7 @@
 // drawPageCount draws it wherever the surface can fill it in later (a forward reference in PDF).
 #include "reports_export.h"
 
+#include <QDateTime>
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
@@ -16,6 +17,9 @@ public:
 
     virtual ~ReportCanvas();
 
+    // What a file names itself: the report's title and when it was made. Called before open;
+    // surfaces without such information ignore it.
+    virtual void setDocumentInfo(const QString &title, const QDateTime &createdAt);
     // path: the file to write, for surfaces that write one.
     virtual bool open(const QString &path, QSizeF pageSize, QString *error) = 0;
     virtual double textWidth(QStringView text, Font font, double size) const = 0;

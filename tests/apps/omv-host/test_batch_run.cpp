@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -128,6 +129,20 @@ TEST_F(BatchRunTest, WritesTheReportWithoutADisplayAndSaysHowMuch)
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     EXPECT_TRUE(pdf.contains(u"Movimento: Liquidação"_s));
     EXPECT_TRUE(pdf.contains(u"Data do pedido: 01/01/2023 a 31/12/2024"_s)) << pdf.toStdString();
+    // Portuguese text, the version stamp's line break included, needs no embedded font.
+    QProcess fonts;
+    fonts.start(u"pdffonts"_s, {file});
+    ASSERT_TRUE(fonts.waitForFinished());
+    const QStringList lines =
+        QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << "Helvetica and Helvetica-Bold only";
+    EXPECT_TRUE(lines[2].startsWith(u"Helvetica "_s) && lines[3].startsWith(u"Helvetica-Bold "_s));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {file});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(u"^Title: +Resumo por vendedor$"_s,
+                                                 QRegularExpression::MultilineOption)));
 }
 
 TEST_F(BatchRunTest, TheFormatFollowsTheOptionOrTheExtension)

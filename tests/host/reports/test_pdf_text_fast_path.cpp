@@ -1,5 +1,5 @@
 // The PDF writer's fast path for Latin text (a table lookup per UTF-16 unit) measured and drawn
-// against the per-character path (each code point looked up in WinAnsi, then in DejaVu Sans):
+// against the per-character path (each code point looked up in WinAnsi, then in the embedded faces):
 // widths must agree, and the drawn text must read back whole, on text that mixes the two.
 #include "support/ReportRuns.h"
 
@@ -17,10 +17,12 @@ double referenceWidth(const PdfFontMetrics &metrics, QStringView text, bool bold
 {
     double width = 0;
     forEachCodePoint(text, [&](char32_t c) {
+        if (PdfFontMetrics::isControl(c))
+            return;
         if (const auto byte = PdfFontMetrics::winAnsi(c))
             width += metrics.winAnsiWidth(*byte, bold);
         else
-            width += metrics.glyphWidth(metrics.glyph(c));
+            width += metrics.glyphWidth(metrics.unicodeGlyph(c));
     });
     return width * size / 1000.0;
 }

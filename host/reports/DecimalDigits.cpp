@@ -51,10 +51,15 @@ std::optional<DecimalDigits> DecimalDigits::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    // The shortest digits that read back as this double, as "d.ddde+XX".
+    // As "d.ddde+XX": below 10^15, the 15 significant digits that a double holds for certain
+    // (what was stored as 5033.155, or summed to it in doubles as 5033.154999999997, is 5033.155);
+    // from there on the shortest digits that read back as the double, so that every whole digit
+    // it has is written.
     char buffer[40];
     const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        std::fabs(value) < 1e15
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14)
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (ec != std::errc())
         return std::nullopt;
     DecimalDigits d;
@@ -71,6 +76,8 @@ std::optional<DecimalDigits> DecimalDigits::fromDouble(double value)
     if (c < end)
         std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, exponent);
     d.point_ = exponent + 1;
+    while (d.digits_.size() > 1 && d.digits_.back() == '0')
+        d.digits_.removeLast();
     if (d.digits_.size() == 1 && d.digits_.front() == '0') {
         d.negative_ = false;
         d.point_ = 1;

@@ -86,8 +86,11 @@ std::optional<QDateTime> reportDateTime(const QVariant &value)
         if (!dt.isValid())
             dt = QDateTime::fromString(text, Qt::ISODate);
         if (!dt.isValid()) {
+            // A date with a tail Qt does not read; but a time that is there must be one.
+            const bool timeGiven = text.size() >= 16 && (text.at(10) == u'T' || text.at(10) == u' ') &&
+                                   text.at(13) == u':';
             const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-            if (date.isValid())
+            if (date.isValid() && !timeGiven)
                 dt = date.startOfDay();
         }
         if (dt.isValid())

@@ -58,7 +58,8 @@ std::optional<DecimalDigits> DecimalDigits::fromDouble(double value)
     char buffer[40];
     const auto [end, ec] =
         std::fabs(value) < 1e15
-            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14)
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                            14)
             : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (ec != std::errc())
         return std::nullopt;
@@ -94,7 +95,7 @@ std::optional<DecimalDigits> DecimalDigits::fromText(QStringView text)
         d.negative_ = text[i] == u'-';
         ++i;
     }
-    int whole = 0;   // digits before the point, leading zeros left out
+    int whole = 0; // digits before the point, leading zeros left out
     bool any = false;
     bool significant = false;
     int droppedAfterPoint = 0; // zeros after the point before the first significant digit
@@ -165,9 +166,7 @@ int DecimalDigits::write(int decimals, bool grouped, char *out) const
     decimals = qBound(0, decimals, maxDecimals);
     const int whole = qMax(point_, 0);
     const int first = point_ - whole; // position in digits_ of the first digit kept
-    const auto digitAt = [&](int k) {
-        return k >= 0 && k < digits_.size() ? digits_[k] : '0';
-    };
+    const auto digitAt = [&](int k) { return k >= 0 && k < digits_.size() ? digits_[k] : '0'; };
     // kept[0] takes a carry out of the rounding.
     char kept[1 + maxWholeDigits + maxDecimals];
     const int count = whole + decimals;
@@ -219,9 +218,7 @@ std::optional<ReportInt128> DecimalDigits::scaled(int decimals) const
     // 10^38 passes the range of a 128-bit integer.
     if (point_ + decimals > 38)
         return std::nullopt;
-    const auto digitAt = [&](int k) {
-        return k >= 0 && k < digits_.size() ? digits_[k] - '0' : 0;
-    };
+    const auto digitAt = [&](int k) { return k >= 0 && k < digits_.size() ? digits_[k] - '0' : 0; };
     UInt128 units = 0;
     for (int k = 0; k < point_ + decimals; ++k)
         units = units * 10 + UInt128(digitAt(k));

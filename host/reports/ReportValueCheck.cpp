@@ -16,8 +16,10 @@ bool isWholeNumber(int type)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -46,9 +48,11 @@ QString reportValueProblem(const QVariant &value, const ReportFormat &format)
     if (value.isNull())
         return {};
     switch (format.kind) {
-    case ReportFormat::Kind::Text: return {};
+    case ReportFormat::Kind::Text:
+        return {};
     case ReportFormat::Kind::Integer:
-    case ReportFormat::Kind::Number: return numberProblem(value);
+    case ReportFormat::Kind::Number:
+        return numberProblem(value);
     case ReportFormat::Kind::Code:
         return isDouble(value.typeId()) && !std::isfinite(value.toDouble())
                    ? u"não é um número finito"_s

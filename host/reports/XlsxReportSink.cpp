@@ -54,7 +54,7 @@ struct XlsxReportSink::Private
         if (strong)
             format_set_bold(format);
         switch (f.kind) {
-        case ReportFormat::Kind::Integer: format_set_num_format(format, "0"); break;
+        case ReportFormat::Kind::Integer:
         case ReportFormat::Kind::Code: format_set_num_format(format, "0"); break;
         case ReportFormat::Kind::Number: {
             const QByteArray pattern =

@@ -121,8 +121,8 @@ OddValue shows(const char *name, Engine engine, const char *pgType, const char *
                QStringList rows, QStringList shown, QStringList csv, QJsonArray xlsx,
                QString total = {}, double xlsxTotal = 0, bool fitsPage = true)
 {
-    return OddValue{name,  engine, pgType,    format,   rows, shown, csv,
-                    xlsx,  total,  xlsxTotal, fitsPage, {},   0};
+    return OddValue{name, engine, pgType,    format,   rows, shown, csv,
+                    xlsx, total,  xlsxTotal, fitsPage, {},   0};
 }
 
 OddValue refuses(const char *name, Engine engine, const char *pgType, const char *format,
@@ -154,8 +154,8 @@ const QList<OddValue> oddValues{
           {u"9.223.372.036.854.775.807"_s}, {int64Max}, {9223372036854775807.0},
           u"9.223.372.036.854.775.807"_s, 9223372036854775807.0),
     shows("Int64MinExact", Engine::Sqlite, "", "integer", {u"-9223372036854775807 - 1"_s},
-          {u"-9.223.372.036.854.775.808"_s}, {u"-9223372036854775808"_s},
-          {-9223372036854775808.0}, u"-9.223.372.036.854.775.808"_s, -9223372036854775808.0),
+          {u"-9.223.372.036.854.775.808"_s}, {u"-9223372036854775808"_s}, {-9223372036854775808.0},
+          u"-9.223.372.036.854.775.808"_s, -9223372036854775808.0),
     shows("Int64MaxTwiceSumsExactly", Engine::Sqlite, "", "integer", {int64Max, int64Max},
           {u"9.223.372.036.854.775.807"_s, u"9.223.372.036.854.775.807"_s}, {int64Max, int64Max},
           {9223372036854775807.0, 9223372036854775807.0}, u"18.446.744.073.709.551.614"_s,
@@ -215,18 +215,19 @@ const QList<OddValue> oddValues{
 
 QByteArray definitionFor(const OddValue &c)
 {
-    const bool summed = QByteArray(c.format) == "integer" || QByteArray(c.format).startsWith("number");
-    const QString table = c.engine == Engine::Sqlite
-                              ? u"VALORES"_s
-                              : u"VALORES_"_s + QLatin1StringView(c.pgType);
+    const bool summed =
+        QByteArray(c.format) == "integer" || QByteArray(c.format).startsWith("number");
+    const QString table =
+        c.engine == Engine::Sqlite ? u"VALORES"_s : u"VALORES_"_s + QLatin1StringView(c.pgType);
     return u"{\"title\": \"Valores\", \"page\": {\"orientation\": \"landscape\"},"
            u" \"queries\": [{\"sql\": \"SELECT SEQ, V FROM %1 WHERE CASO = :P_CASO ORDER BY SEQ\","
            u" \"parameters\": [{\"name\": \"P_CASO\", \"type\": \"string\"}]}],"
-           u" \"columns\": [{\"field\": \"SEQ\", \"caption\": \"Seq\", \"width\": 15, \"format\": \"integer\"},"
+           u" \"columns\": [{\"field\": \"SEQ\", \"caption\": \"Seq\", \"width\": 15, \"format\": "
+           u"\"integer\"},"
            u" {\"field\": \"V\", \"caption\": \"Valor\", \"width\": 200, \"format\": \"%2\"}],"
            u" \"totals\": [%3]}"_s
-        .arg(table, QLatin1StringView(c.format), summed ? u"\"V\""_s : QString())
-        .toUtf8();
+               .arg(table, QLatin1StringView(c.format), summed ? u"\"V\""_s : QString())
+               .toUtf8();
 }
 
 std::optional<TConnectionParams> databaseOf(const OddValue &c, QString *skip)
@@ -236,9 +237,10 @@ std::optional<TConnectionParams> databaseOf(const OddValue &c, QString *skip)
     if (!db)
         return db;
     // The case's rows, written once.
-    const QString table = c.engine == Engine::Sqlite ? u"VALORES"_s
-                                                      : u"VALORES_"_s + QLatin1StringView(c.pgType);
-    QStringList statements{u"DELETE FROM %1 WHERE CASO = '%2'"_s.arg(table, QLatin1StringView(c.name))};
+    const QString table =
+        c.engine == Engine::Sqlite ? u"VALORES"_s : u"VALORES_"_s + QLatin1StringView(c.pgType);
+    QStringList statements{
+        u"DELETE FROM %1 WHERE CASO = '%2'"_s.arg(table, QLatin1StringView(c.name))};
     for (int i = 0; i < c.rows.size(); ++i)
         statements.append(u"INSERT INTO %1 VALUES ('%2', %3, %4)"_s.arg(
             table, QLatin1StringView(c.name), QString::number(i + 1), c.rows.at(i)));
@@ -286,24 +288,24 @@ QJsonArray xlsxRows(const QString &path)
 QJsonArray htmlRows(const QString &path)
 {
     bool ok = false;
-    const QString json = runReader(
-        u"/usr/bin/python3"_s,
-        {u"-c"_s,
-         u"import json, sys\nfrom html.parser import HTMLParser\n"
-         u"class P(HTMLParser):\n"
-         u"    def __init__(s):\n"
-         u"        super().__init__(); s.rows=[]; s.cell=None\n"
-         u"    def handle_starttag(s, t, a):\n"
-         u"        if t == 'tr': s.rows.append([])\n"
-         u"        if t in ('td', 'th'): s.cell=''\n"
-         u"    def handle_endtag(s, t):\n"
-         u"        if t in ('td', 'th'): s.rows[-1].append(s.cell); s.cell=None\n"
-         u"    def handle_data(s, d):\n"
-         u"        if s.cell is not None: s.cell += d\n"
-         u"p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
-         u"print(json.dumps(p.rows))\n"_s,
-         path},
-        &ok);
+    const QString json =
+        runReader(u"/usr/bin/python3"_s,
+                  {u"-c"_s,
+                   u"import json, sys\nfrom html.parser import HTMLParser\n"
+                   u"class P(HTMLParser):\n"
+                   u"    def __init__(s):\n"
+                   u"        super().__init__(); s.rows=[]; s.cell=None\n"
+                   u"    def handle_starttag(s, t, a):\n"
+                   u"        if t == 'tr': s.rows.append([])\n"
+                   u"        if t in ('td', 'th'): s.cell=''\n"
+                   u"    def handle_endtag(s, t):\n"
+                   u"        if t in ('td', 'th'): s.rows[-1].append(s.cell); s.cell=None\n"
+                   u"    def handle_data(s, d):\n"
+                   u"        if s.cell is not None: s.cell += d\n"
+                   u"p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                   u"print(json.dumps(p.rows))\n"_s,
+                   path},
+                  &ok);
     return QJsonDocument::fromJson(json.toUtf8()).array();
 }
 
@@ -334,14 +336,15 @@ TEST_P(OddValues, EveryFormatShowsTheValueOrTheRunNamesColumnAndRow)
     const ReportDefinition def = definitionOf(definitionFor(c));
     const bool summed = !c.total.isEmpty();
 
-    for (const ReportFileFormat format :
-         {ReportFileFormat::Pdf, ReportFileFormat::Xlsx, ReportFileFormat::Csv, ReportFileFormat::Html}) {
+    for (const ReportFileFormat format : {ReportFileFormat::Pdf, ReportFileFormat::Xlsx,
+                                          ReportFileFormat::Csv, ReportFileFormat::Html}) {
         const QString target = dir.filePath(u"valores."_s + reportFormatExtension(format));
         SCOPED_TRACE(target.toStdString());
         const ReportRunResult result = runTo(def, *db, QString::fromLatin1(c.name), format, target);
         if (!c.problem.isEmpty()) {
             ASSERT_FALSE(result.ok) << "a value the column cannot show is refused";
-            EXPECT_TRUE(result.error.contains(u"coluna \"Valor\" (campo V), linha %1"_s.arg(c.problemRow)))
+            EXPECT_TRUE(
+                result.error.contains(u"coluna \"Valor\" (campo V), linha %1"_s.arg(c.problemRow)))
                 << result.error.toStdString();
             EXPECT_TRUE(result.error.contains(c.problem)) << result.error.toStdString();
             EXPECT_FALSE(QFile::exists(target)) << "no output is written";
@@ -356,7 +359,8 @@ TEST_P(OddValues, EveryFormatShowsTheValueOrTheRunNamesColumnAndRow)
             if (!c.fitsPage)
                 break;
             for (const QString &shown : c.shown)
-                EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+                EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n"
+                                                  << text.toStdString();
             if (summed) {
                 const qsizetype at = text.indexOf(u"Total geral"_s);
                 ASSERT_GE(at, 0);
@@ -418,7 +422,8 @@ protected:
 TEST_P(SameCents, SumAndAverageOfTheStatementMatchOnBothEngines)
 {
     QString skip;
-    const auto db = GetParam() == Engine::Sqlite ? databases().sqlite() : databases().postgresDb(&skip);
+    const auto db =
+        GetParam() == Engine::Sqlite ? databases().sqlite() : databases().postgresDb(&skip);
     if (!db) {
         if (!skip.isEmpty())
             OMV_SKIP_OR_FAIL(skip);

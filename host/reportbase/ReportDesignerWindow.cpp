@@ -44,7 +44,8 @@ const struct
     QString name, caption;
 } formats[] = {
     {u"text"_s, u"Texto"_s},          {u"integer"_s, u"Inteiro"_s},
-    {u"number"_s, u"Número"_s},       {u"date"_s, u"Data"_s},
+    {u"number"_s, u"Número"_s},       {u"code"_s, u"Código"_s},
+    {u"date"_s, u"Data"_s},
     {u"datetime"_s, u"Data e hora"_s},
 };
 

@@ -139,15 +139,14 @@ void CsvReportSink::appendValue(const QVariant &value, const ReportFormat &forma
         return;
     const bool number = isNumberFormat(format);
     const int type = value.typeId();
-    if (number && (type == QMetaType::LongLong || type == QMetaType::Int ||
-                   type == QMetaType::Double)) {
+    if (number) {
         // No separator or quote can be among the characters of a number.
         char digits[brazilianNumberMaxChars];
-        line_.append(digits, brazilianNumberChars(value.toDouble(),
-                                                  format.kind == ReportFormat::Kind::Integer
-                                                      ? 0
-                                                      : format.decimals,
-                                                  false, digits));
+        line_.append(digits, reportNumberChars(value,
+                                               format.kind == ReportFormat::Kind::Integer
+                                                   ? 0
+                                                   : format.decimals,
+                                               false, digits));
         return;
     }
     if (format.kind == ReportFormat::Kind::Text && type == QMetaType::QString) {

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 QtSqlRowCursor::QtSqlRowCursor(const QSqlDatabase &database) : query_(database)
 {
     query_.setForwardOnly(true);
-    query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // A numeric comes as its text, so that sums and the cells keep every digit of it.
+    query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
 bool QtSqlRowCursor::exec(const BoundQuery &bound, QString *error)

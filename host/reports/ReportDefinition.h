@@ -38,10 +38,11 @@ enum class ReportAlign { Left, Center, Right };
 // The weight of a column's detail text ("fontWeight" in the file).
 enum class ReportFontWeight { Normal, Bold };
 
-// How a value is written: as text, a whole number, a number with decimals, a date or a date-time.
+// How a value is written: as text, a whole number, a number with decimals, a date, a date-time or
+// a code (an order number and the like: its digits as they are, no digit groups).
 struct ReportFormat
 {
-    enum class Kind { Text, Integer, Number, Date, DateTime };
+    enum class Kind { Text, Integer, Number, Date, DateTime, Code };
     Kind kind = Kind::Text;
     int decimals = 2; // Number only
 };

@@ -210,6 +210,8 @@ ReportFormat readFormat(Reader &r, const QString &text, const QString &where)
         format.kind = ReportFormat::Kind::Text;
     } else if (text == u"integer"_s) {
         format.kind = ReportFormat::Kind::Integer;
+    } else if (text == u"code"_s) {
+        format.kind = ReportFormat::Kind::Code;
     } else if (text == u"date"_s) {
         format.kind = ReportFormat::Kind::Date;
     } else if (text == u"datetime"_s) {
@@ -223,8 +225,8 @@ ReportFormat readFormat(Reader &r, const QString &text, const QString &where)
                 r.fail(u"%1: \"format\" \"%2\": as casas decimais vão de 0 a 6."_s.arg(where, text));
         }
     } else {
-        r.fail(u"%1: formato desconhecido \"%2\" (text, integer, number, number:N, date, "
-               u"datetime)."_s.arg(where, text));
+        r.fail(u"%1: formato desconhecido \"%2\" (text, integer, number, number:N, code, "
+               u"date, datetime)."_s.arg(where, text));
     }
     return format;
 }

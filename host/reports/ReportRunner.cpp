@@ -3,6 +3,8 @@
 #include "ReportConnection.h"
 #include "ReportProgress.h"
 #include "ReportRowCursor.h"
+#include "ReportSumSet.h"
+#include "ReportValueCheck.h"
 #include "ReportValueFormat.h"
 
 #include <QDir>
@@ -93,32 +95,23 @@ QString expand(const QString &text, const ReportRowCursor &row, const ReportDefi
     return out;
 }
 
-struct SumSet
+// Why a row cannot be shown: the column, the row and what is wrong with the value.
+QString valueRefused(const ReportDefinition &def, int column, qint64 row, const QVariant &value,
+                     const QString &problem)
 {
-    QList<int> columns; // summed columns
-    QList<double> sums;
-    void reset() { sums.fill(0.0, columns.size()); }
-    void add(const QVariantList &values)
-    {
-        for (int i = 0; i < columns.size(); ++i)
-            sums[i] += reportNumber(values.at(columns.at(i)));
-    }
-    ReportSums asSums(int columnCount) const
-    {
-        ReportSums out(columnCount);
-        for (int i = 0; i < columns.size(); ++i)
-            out[columns.at(i)] = sums.at(i);
-        return out;
-    }
-};
+    QString shown = value.toString();
+    if (shown.size() > 40)
+        shown = shown.left(40) + QChar(0x2026);
+    const ReportColumn &c = def.columns.at(column);
+    return u"Relatório \"%1\", coluna \"%2\" (campo %3), linha %4: o valor \"%5\" %6."_s.arg(
+        def.title, c.caption, c.field, QString::number(row), shown, problem);
+}
 
-SumSet sumsOf(const ReportDefinition &def, const QStringList &fields)
+QString sumRefused(const ReportDefinition &def, int column)
 {
-    SumSet set;
-    for (const QString &field : fields)
-        set.columns.append(def.columnOf(field));
-    set.reset();
-    return set;
+    const ReportColumn &c = def.columns.at(column);
+    return u"Relatório \"%1\", coluna \"%2\" (campo %3): a soma passa do maior número que se "
+           u"pode escrever."_s.arg(def.title, c.caption, c.field);
 }
 
 } // namespace
@@ -185,10 +178,16 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 
     const int columnCount = int(def.columns.size());
     const int groupCount = int(def.groups.size());
-    QList<SumSet> groupSums;
+    QList<ReportSumSet> groupSums;
     for (const ReportGroup &group : def.groups)
-        groupSums.append(sumsOf(def, group.subtotals));
-    SumSet totals = sumsOf(def, def.totals);
+        groupSums.append(ReportSumSet(def, group.subtotals));
+    ReportSumSet totals(def, def.totals);
+    // The columns whose values are checked: all but text.
+    QList<int> checkedColumns;
+    for (int c = 0; c < columnCount; ++c) {
+        if (def.columns.at(c).format.kind != ReportFormat::Kind::Text)
+            checkedColumns.append(c);
+    }
     QVariantList keys(groupCount);
     QList<QString> footers(groupCount);
     bool first = true;
@@ -222,9 +221,18 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         first = false;
         for (int c = 0; c < columnCount; ++c)
             values[c] = query.value(columnFields.at(c));
-        for (SumSet &sums : groupSums)
-            sums.add(values);
-        totals.add(values);
+        for (const int c : checkedColumns) {
+            const QString problem = reportValueProblem(values.at(c), def.columns.at(c).format);
+            if (!problem.isEmpty())
+                return failed(valueRefused(def, c, result.rows + 1, values.at(c), problem));
+        }
+        int refused = -1;
+        for (ReportSumSet &sums : groupSums) {
+            if (!sums.add(values, &refused))
+                return failed(sumRefused(def, refused));
+        }
+        if (!totals.add(values, &refused))
+            return failed(sumRefused(def, refused));
         sink.detail(values);
         ++result.rows;
         if (result.rows % progressEvery == 0 && progress) {

@@ -2,8 +2,10 @@
 // Where the bands of a report run go: a file format or the screen. The runner calls begin once,
 // then the group headers, detail rows and group footers in report order, then summary and finish.
 // Rows arrive one at a time from the database cursor; a sink keeps what one page needs, never
-// the rows. Values come in column order, as the driver gave them; sums are per column (nullopt
-// where the column is not summed).
+// the rows. Values come in column order, as the driver gave them, each one its column's format
+// can show (ReportValueCheck); sums are per column, in decimal (nullopt where the column is not
+// summed).
+#include "ReportDecimal.h"
 #include "ReportDefinition.h"
 #include "reports_export.h"
 
@@ -20,7 +22,7 @@ struct ReportRunInfo
     QDateTime startedAt;
 };
 
-using ReportSums = QList<std::optional<double>>;
+using ReportSums = QList<std::optional<ReportDecimal>>;
 
 class OMV_REPORTS_EXPORT ReportSink
 {

@@ -7,42 +7,60 @@ using namespace Qt::StringLiterals;
 
 int brazilianNumberChars(double value, int decimals, bool grouped, char *out)
 {
-    if (!std::isfinite(value))
-        return 0;
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
-        return 0;
-    std::string_view digits(buffer, size_t(end - buffer));
-    bool negative = false;
-    if (!digits.empty() && digits.front() == '-') {
-        negative = true;
-        digits.remove_prefix(1);
-    }
-    const size_t point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    // -0,00 reads as zero
-    if (negative && whole.find_first_not_of('0') == std::string_view::npos &&
-        fraction.find_first_not_of('0') == std::string_view::npos)
-        negative = false;
+    const auto digits = DecimalDigits::fromDouble(value);
+    return digits ? digits->write(decimals, grouped, out) : 0;
+}
 
-    char *o = out;
-    if (negative)
-        *o++ = '-';
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (grouped && i > 0 && (whole.size() - i) % 3 == 0)
-            *o++ = '.';
-        *o++ = whole[i];
+namespace {
+std::optional<DecimalDigits> digitsOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: return DecimalDigits::fromInteger(value.toLongLong());
+    case QMetaType::ULongLong: return DecimalDigits::fromUnsigned(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return DecimalDigits::fromDouble(value.toDouble());
+    case QMetaType::QString:
+        return DecimalDigits::fromText(*static_cast<const QString *>(value.constData()));
+    default: return DecimalDigits::fromText(value.toString());
     }
-    if (!fraction.empty()) {
-        *o++ = ',';
-        for (const char c : fraction)
-            *o++ = c;
+}
+} // namespace
+
+int reportNumberChars(const QVariant &value, int decimals, bool grouped, char *out)
+{
+    if (value.isNull())
+        return 0;
+    const auto digits = digitsOf(value);
+    return digits ? digits->write(decimals, grouped, out) : 0;
+}
+
+QString formatReportCode(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QString: return value.toString();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // The digits as the value has them: 123.0 is 123, 12.5 stays 12,5.
+        const auto digits = digitsOf(value);
+        if (!digits)
+            return {};
+        char out[brazilianNumberMaxChars];
+        return QString::fromLatin1(out, digits->write(digits->decimalsPresent(), false, out));
     }
-    return int(o - out);
+    default: return value.toString();
+    }
 }
 
 QString formatBrazilianNumber(double value, int decimals, bool grouped)
@@ -54,16 +72,25 @@ QString formatBrazilianNumber(double value, int decimals, bool grouped)
 std::optional<QDateTime> reportDateTime(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return value.toDateTime();
-    case QMetaType::QDate: return value.toDate().startOfDay();
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? std::optional(dt) : std::nullopt;
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? std::optional(date.startOfDay()) : std::nullopt;
+    }
     case QMetaType::QString: {
         const QString text = value.toString();
         QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(text, Qt::ISODate);
         if (!dt.isValid()) {
+            // A date with a tail Qt does not read; but a time that is there must be one.
+            const bool timeGiven = text.size() >= 16 && (text.at(10) == u'T' || text.at(10) == u' ') &&
+                                   text.at(13) == u':';
             const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-            if (date.isValid())
+            if (date.isValid() && !timeGiven)
                 dt = date.startOfDay();
         }
         if (dt.isValid())
@@ -79,6 +106,31 @@ double reportNumber(const QVariant &value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok ? number : 0.0;
+}
+
+std::optional<double> reportFiniteNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    double number = 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: number = value.toDouble(); break;
+    default: {
+        // Only decimal text in the C form: "1,5" or "12abc" hold no number.
+        const QString text = value.toString();
+        if (!DecimalDigits::fromText(text))
+            return std::nullopt;
+        number = text.trimmed().toDouble();
+    }
+    }
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 namespace {
@@ -98,19 +150,32 @@ std::optional<QString> fromIsoText(const QVariant &value, bool withTime)
         }
         return true;
     };
+    const auto number = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + c[i].digitValue();
+        return n;
+    };
     if (text.size() < 10 || c[4] != u'-' || c[7] != u'-' || !digits(0, 4) || !digits(5, 2) ||
-        !digits(8, 2))
+        !digits(8, 2) || !QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
         return std::nullopt;
     QString out;
     out.reserve(19);
     out.append(c + 8, 2).append(u'/').append(c + 5, 2).append(u'/').append(c, 4);
     if (withTime) {
         if (text.size() < 19 || (c[10] != u'T' && c[10] != u' ') || c[13] != u':' ||
-            c[16] != u':')
+            c[16] != u':' || !digits(11, 2) || !digits(14, 2) || !digits(17, 2) ||
+            !QTime::isValid(number(11, 2), number(14, 2), number(17, 2)))
             return std::nullopt;
         out.append(u' ').append(c + 11, 8);
     }
     return out;
+}
+
+QString numberText(const QVariant &value, int decimals, bool grouped)
+{
+    char out[brazilianNumberMaxChars];
+    return QString::fromLatin1(out, reportNumberChars(value, decimals, grouped, out));
 }
 
 QString format(const QVariant &value, const ReportFormat &format, bool grouped)
@@ -119,20 +184,20 @@ QString format(const QVariant &value, const ReportFormat &format, bool grouped)
         return {};
     switch (format.kind) {
     case ReportFormat::Kind::Text: return value.toString();
-    case ReportFormat::Kind::Integer: return formatBrazilianNumber(reportNumber(value), 0, grouped);
-    case ReportFormat::Kind::Number:
-        return formatBrazilianNumber(reportNumber(value), format.decimals, grouped);
+    case ReportFormat::Kind::Integer: return numberText(value, 0, grouped);
+    case ReportFormat::Kind::Number: return numberText(value, format.decimals, grouped);
+    case ReportFormat::Kind::Code: return formatReportCode(value);
     case ReportFormat::Kind::Date: {
         if (const auto fast = fromIsoText(value, false))
             return *fast;
         const auto dt = reportDateTime(value);
-        return dt ? dt->date().toString(u"dd/MM/yyyy"_s) : value.toString();
+        return dt ? dt->date().toString(u"dd/MM/yyyy"_s) : QString();
     }
     case ReportFormat::Kind::DateTime: {
         if (const auto fast = fromIsoText(value, true))
             return *fast;
         const auto dt = reportDateTime(value);
-        return dt ? dt->toString(u"dd/MM/yyyy HH:mm:ss"_s) : value.toString();
+        return dt ? dt->toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
     }
     }
     return value.toString();
@@ -147,6 +212,13 @@ QString formatReportValue(const QVariant &value, const ReportFormat &f)
 QString formatReportPlainValue(const QVariant &value, const ReportFormat &f)
 {
     return format(value, f, false);
+}
+
+QString formatReportValue(const ReportDecimal &sum, const ReportFormat &f)
+{
+    char out[brazilianNumberMaxChars];
+    const int decimals = f.kind == ReportFormat::Kind::Number ? f.decimals : 0;
+    return QString::fromLatin1(out, sum.write(decimals, f.kind != ReportFormat::Kind::Code, out));
 }
 
 QString formatReportFieldValue(const QVariant &value)
@@ -186,7 +258,7 @@ std::optional<ReportDateParts> reportDateParts(const QVariant &value)
             p.second = number(17, 2);
         }
         if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' &&
-            QDate::isValid(p.year, p.month, p.day) && p.hour >= 0 && p.minute >= 0 && p.second >= 0)
+            QDate::isValid(p.year, p.month, p.day) && QTime::isValid(p.hour, p.minute, p.second))
             return p;
     }
     const auto dt = reportDateTime(value);

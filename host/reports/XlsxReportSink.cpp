@@ -4,6 +4,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 struct XlsxReportSink::Private
@@ -54,7 +56,8 @@ struct XlsxReportSink::Private
         if (strong)
             format_set_bold(format);
         switch (f.kind) {
-        case ReportFormat::Kind::Integer: format_set_num_format(format, "0"); break;
+        case ReportFormat::Kind::Integer:
+        case ReportFormat::Kind::Code: format_set_num_format(format, "0"); break;
         case ReportFormat::Kind::Number: {
             const QByteArray pattern =
                 f.decimals > 0 ? "#,##0." + QByteArray(f.decimals, '0') : QByteArray("#,##0");
@@ -127,8 +130,24 @@ struct XlsxReportSink::Private
         switch (f.kind) {
         case ReportFormat::Kind::Integer:
         case ReportFormat::Kind::Number:
-            note(worksheet_write_number(sheet, r, lxw_col_t(c), reportNumber(v), format));
+            // A cell the reader can open: never NaN or Inf, nor a 0 for what is no number (the
+            // runner refuses those rows; a value without a number is left out).
+            if (const auto number = reportFiniteNumber(v))
+                note(worksheet_write_number(sheet, r, lxw_col_t(c), *number, format));
             return;
+        case ReportFormat::Kind::Code: {
+            // Whole numbers stay numbers while a cell holds all their digits (a spreadsheet keeps
+            // 15); longer ones, and codes held as text (leading zeros), go as text.
+            if (v.typeId() != QMetaType::QString) {
+                const auto number = reportFiniteNumber(v);
+                if (number && *number == std::trunc(*number) && std::fabs(*number) < 1e15) {
+                    note(worksheet_write_number(sheet, r, lxw_col_t(c), *number, format));
+                    return;
+                }
+            }
+            text(r, c, formatReportCode(v), format);
+            return;
+        }
         case ReportFormat::Kind::Date:
         case ReportFormat::Kind::DateTime: {
             if (const auto p = reportDateParts(v)) {
@@ -153,8 +172,8 @@ struct XlsxReportSink::Private
         const lxw_row_t r = nextRow();
         text(r, 0, label, bold);
         for (int c = 0; c < values.size(); ++c) {
-            if (values.at(c))
-                note(worksheet_write_number(sheet, r, lxw_col_t(c), *values.at(c),
+            if (values.at(c) && values.at(c)->isFinite())
+                note(worksheet_write_number(sheet, r, lxw_col_t(c), values.at(c)->toDouble(),
                                             columnBoldFormats.at(c)));
         }
     }

@@ -88,7 +88,7 @@ public:
     {
         QStringList out;
         for (const auto &s : sums)
-            out.append(s ? QString::number(*s, 'f', 2) : QString());
+            out.append(s ? s->toString(2) : QString());
         return out.join(u'|');
     }
 

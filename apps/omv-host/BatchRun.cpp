@@ -14,6 +14,7 @@
 #include <vcl/Exceptions.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/TfrmDadosBkgRel.h>
+#include <reports/ReportRunCounts.h>
 #include <vcl/TApplication.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TSpeedButton.h>
@@ -181,10 +182,8 @@ int BatchRun::run(const QStringList &arguments)
             const ReportRunResult &result = actions.lastResult();
             if (!result.ok)
                 return Failed; // its message is out already
-            std::printf("%s\n", u"Relatório gravado em '%1': %2 linhas, %3 páginas."_s
-                                    .arg(o.saveAs)
-                                    .arg(result.rows)
-                                    .arg(result.pages)
+            std::printf("%s\n", u"Relatório gravado em '%1': %2."_s
+                                    .arg(o.saveAs, reportRunCounts(result.rows, result.pages))
                                     .toUtf8()
                                     .constData());
             return Ok;

@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <reports/ReportRunCounts.h>
+
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,10 +21,9 @@ enum Column { Number, Report, State, Result, Parameters, Submitted, ColumnCount 
 
 QString stateWithProgress(const BackgroundRunInfo &run)
 {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     QString text = backgroundRunStateText(run.state);
     if (run.state == BackgroundRunState::Running || run.state == BackgroundRunState::Done)
-        text += u" (%1 linhas, %2 páginas)"_s.arg(brazil.toString(run.rows)).arg(run.pages);
+        text += u" ("_s + reportRunCounts(run.rows, run.pages) + u')';
     return text;
 }
 

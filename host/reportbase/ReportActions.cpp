@@ -13,6 +13,7 @@
 #include <reports/ReportDesignerDocument.h>
 #include <reports/ReportFileName.h>
 #include <reports/ReportFingerprint.h>
+#include <reports/ReportRunCounts.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
@@ -190,9 +191,8 @@ void ReportActions::saveAs()
     if (lastResult_.ok && TApplication::hasDisplay()) {
         Application()->ShowMessage(
             TMsgKind::Information,
-            u"Relatório gravado em '%1': %2 linhas, %3 páginas."_s.arg(file)
-                .arg(lastResult_.rows)
-                .arg(lastResult_.pages));
+            u"Relatório gravado em '%1': %2."_s.arg(
+                file, reportRunCounts(lastResult_.rows, lastResult_.pages)));
     } else if (!lastResult_.ok && !lastResult_.cancelled) {
         showError(lastResult_.error);
     }
@@ -236,10 +236,7 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
     ReportRunResult result;
     QEventLoop loop;
     connect(&run, &BackgroundReportRun::progressed, &progress, [&progress](qint64 rows, int pages) {
-        progress.setLabelText(pages > 0 ? u"Gerando o relatório: %1 linhas, %2 páginas..."_s
-                                              .arg(rows)
-                                              .arg(pages)
-                                        : u"Gerando o relatório: %1 linhas..."_s.arg(rows));
+        progress.setLabelText(u"Gerando o relatório: %1..."_s.arg(reportRunCounts(rows, pages)));
     });
     connect(&progress, &QProgressDialog::canceled, &run, &BackgroundReportRun::cancel);
     connect(&run, &BackgroundReportRun::finished, &loop, [&](const ReportRunResult &r) {

@@ -3,6 +3,7 @@
 #include "ReportPrinting.h"
 
 #include <reports/BackgroundReportRun.h>
+#include <reports/ReportRunCounts.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportPageLayout.h>
@@ -189,7 +190,7 @@ void ReportPreviewWindow::start()
     auto sink = std::make_unique<PagedReportSink>(std::make_unique<PageStoreCanvas>(d->pages));
     d->run = std::make_unique<BackgroundReportRun>(d->request, std::move(sink));
     connect(d->run.get(), &BackgroundReportRun::progressed, this, [this](qint64 rows, int pages) {
-        d->status->setText(u"Gerando: %1 linhas, %2 páginas..."_s.arg(rows).arg(pages));
+        d->status->setText(u"Gerando: %1..."_s.arg(reportRunCounts(rows, pages)));
     });
     connect(d->run.get(), &BackgroundReportRun::finished, this, [this](const ReportRunResult &r) {
         d->result = r;
@@ -197,7 +198,7 @@ void ReportPreviewWindow::start()
         d->poll.stop();
         refresh();
         if (r.ok)
-            d->status->setText(u"%1 linhas, %2 páginas"_s.arg(r.rows).arg(r.pages));
+            d->status->setText(reportRunCounts(r.rows, r.pages));
         else
             d->status->setText(r.cancelled ? u"Cancelado."_s : r.error);
         emit finished(r);

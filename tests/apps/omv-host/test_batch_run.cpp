@@ -120,7 +120,7 @@ TEST_F(BatchRunTest, WritesTheReportWithoutADisplayAndSaysHowMuch)
                                                   u"Resumo por vendedor"_s, u"--save-as"_s, file});
     ASSERT_FALSE(run.crashed) << run.standardError.toStdString();
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardOutput.contains(u"linhas, 1 páginas"_s))
+    EXPECT_TRUE(run.standardOutput.contains(u" linhas, 1 página."_s))
         << run.standardOutput.toStdString();
     QProcess text;
     text.start(u"pdftotext"_s, {file, u"-"_s});

@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCellCase{"FormulaCharLater", u"a=b+c"_s, ReportFormat::Kind::Text, u"a=b+c"_s},
         CsvCellCase{"Empty", u""_s, ReportFormat::Kind::Text, u""_s},
         CsvCellCase{"NumberInTextColumn", qlonglong(-5), ReportFormat::Kind::Text, u"-5"_s},
-        CsvCellCase{"TextInDateColumn", u"=cmd|' /C calc'!A0"_s, ReportFormat::Kind::Date,
+        // A code column keeps text as it is, so the guard sees it too (text in a date column
+        // never reaches a sink: the run refuses it).
+        CsvCellCase{"TextInCodeColumn", u"=cmd|' /C calc'!A0"_s, ReportFormat::Kind::Code,
                     u"'=cmd|' /C calc'!A0"_s},
         CsvCellCase{"NegativeNumber", -12.5, ReportFormat::Kind::Number, u"-12,5"_s},
         CsvCellCase{"NegativeInteger", qlonglong(-3), ReportFormat::Kind::Integer, u"-3"_s},

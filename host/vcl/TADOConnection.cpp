@@ -1,5 +1,6 @@
 #include "TADOConnection.h"
 
+#include "PostgresSessionSettings.h"
 #include "SqlConnectionSetup.h"
 
 #include "Exceptions.h"
@@ -113,10 +114,8 @@ void TADOConnection::Open()
     applyConnectionParams(db, p);
     db.setConnectOptions(connectOptions());
     if (!db.open()) {
-        QString reason = db.lastError().text().trimmed();
         // Never let a driver's message carry the secret along.
-        if (!p.password.isEmpty())
-            reason.replace(p.password, u"***"_s);
+        QString reason = withoutPassword(db.lastError().text().trimmed(), p);
         db.close();
         if (p.connectTimeout > 0 && reason.contains(u"timeout expired"_s))
             reason = u"o servidor não respondeu em %1 s (%2)."_s.arg(p.connectTimeout).arg(reason);
@@ -137,11 +136,8 @@ void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
     // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
     // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
     // between the server's zone and the user's.
-    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    const bool named = !zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c == u'_' || c == u'/' || c == u'+' || c == u'-';
-    });
-    if (!named)
+    const QString zone = postgresSessionTimeZone();
+    if (zone.isEmpty())
         return; // an unnamed zone: the server's default stays
     QSqlQuery set(db);
     if (!set.exec(u"SET TIME ZONE '"_s + zone + u"'"_s)) {
@@ -181,11 +177,12 @@ void TADOConnection::requireSqliteDatabase(QSqlDatabase &db)
 
 void TADOConnection::limitStatementTime(QSqlDatabase &db)
 {
-    if (d->params.statementTimeout <= 0)
+    const QString milliseconds = postgresStatementTimeoutMs(d->params);
+    if (milliseconds.isEmpty())
         return;
     QSqlQuery set(db);
     const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
-    set.bindValue(u":P_MS"_s, QString::number(qint64(d->params.statementTimeout) * 1000));
+    set.bindValue(u":P_MS"_s, milliseconds);
     if (!ok || !set.exec()) {
         const QString reason = set.lastError().text().trimmed();
         set = QSqlQuery();
@@ -199,9 +196,9 @@ void TADOConnection::limitStatementTime(QSqlDatabase &db)
 QString TADOConnection::ErrorText(const QSqlError &error) const
 {
     // PostgreSQL's query_canceled: the statement time-out of the session cut it short.
-    if (error.nativeErrorCode() == u"57014"_s && d->params.statementTimeout > 0)
-        return u"a consulta passou do tempo limite de %1 s e foi cancelada."_s.arg(
-            d->params.statementTimeout);
+    if (error.nativeErrorCode() == QLatin1StringView(PostgresQueryCanceled) &&
+        d->params.statementTimeout > 0)
+        return statementTimeoutText(d->params.statementTimeout);
     const QString text = error.text().trimmed();
     return text.isEmpty() ? u"erro desconhecido."_s : text;
 }

@@ -3,13 +3,15 @@
 // same rules as TParams::placeholderNames (quoted text, identifiers, comments and "::" casts are
 // skipped). Each occurrence is a parameter of its own, as the Qt driver numbers them, so that the
 // server infers each one's type from where it stands.
+#include "reports_export.h"
+
 #include <QString>
 #include <QStringList>
 
-struct PositionalStatement
+struct OMV_REPORTS_EXPORT PositionalStatement
 {
     QString text;      // the statement with $n in place of each placeholder
     QStringList names; // names[n - 1] is the placeholder that $n stands for
 };
 
-PositionalStatement toPositionalPlaceholders(const QString &statement);
+OMV_REPORTS_EXPORT PositionalStatement toPositionalPlaceholders(const QString &statement);

@@ -153,6 +153,14 @@ void PostgresReportSession::drain()
     }
     while (PGresult *rest = PQgetResult(conn_))
         PQclear(rest);
+    // A statement cancelled in the middle fails the transaction; the next statement gets a fresh
+    // read-only one.
+    if (inTransaction_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        QString ignored;
+        command("ROLLBACK", &ignored);
+        inTransaction_ = false;
+        begin(&ignored);
+    }
 }
 
 QString PostgresReportSession::errorText(const pg_result *result) const

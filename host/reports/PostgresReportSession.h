@@ -41,10 +41,11 @@ public:
     // cut short by the statement time-out says so in Portuguese; no password ever appears.
     QString errorText(const pg_result *result) const;
 
-private:
-    // Runs one of our own fixed commands; false with the server's message.
+    // Runs one of our own fixed commands (never a definition's text); false with the server's
+    // message.
     bool command(const char *text, QString *error);
 
+private:
     TConnectionParams params_;
     pg_conn *conn_ = nullptr;
     QTimeZone zone_;

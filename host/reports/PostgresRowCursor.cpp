@@ -4,6 +4,7 @@
 #include "PostgresValueConversion.h"
 #include "ReportStatementCommand.h"
 
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <algorithm>
 #include <optional>
@@ -65,9 +66,47 @@ QString PostgresRowCursor::check(PostgresReportSession &session, const QString &
 {
     Prepared prepared;
     QString serverError, refusal;
-    if (prepare(session, statement, &prepared, &serverError, &refusal))
+    if (!prepare(session, statement, &prepared, &serverError, &refusal))
+        return serverError.isEmpty() ? refusal : serverError;
+    return writeInPlan(session, prepared);
+}
+
+QString PostgresRowCursor::writeInPlan(PostgresReportSession &session, const Prepared &prepared)
+{
+    // A write that returns rows (RETURNING, a WITH that changes data) or a row lock prepares like
+    // a query; the run's read-only transaction refuses it when it runs. Its plan shows it, and
+    // EXPLAIN gives the plan without running the statement (its parameters NULL). A plan that
+    // cannot be had says nothing: the savepoint keeps the check's transaction usable.
+    pg_conn *conn = session.handle();
+    QString ignored;
+    if (!session.command("SAVEPOINT report_check", &ignored))
         return {};
-    return serverError.isEmpty() ? refusal : serverError;
+    const QByteArray text = "EXPLAIN (FORMAT JSON) " + prepared.positional.text.toUtf8();
+    const int count = int(prepared.positional.names.size());
+    QString plan;
+    PGresult *made = PQprepare(conn, "", text.constData(), count, nullptr);
+    if (PQresultStatus(made) == PGRES_COMMAND_OK) {
+        const std::vector<const char *> nulls(std::size_t(count), nullptr);
+        PGresult *explained = PQexecPrepared(conn, "", count, nulls.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(explained) == PGRES_TUPLES_OK) {
+            for (int r = 0; r < PQntuples(explained); ++r)
+                plan += QString::fromUtf8(PQgetvalue(explained, r, 0));
+        }
+        PQclear(explained);
+    }
+    PQclear(made);
+    session.command(plan.isEmpty() ? "ROLLBACK TO SAVEPOINT report_check"
+                                   : "RELEASE SAVEPOINT report_check",
+                    &ignored);
+    static const QRegularExpression modify(
+        u"\"Node Type\":\\s*\"ModifyTable\",\\s*\"Operation\":\\s*\"(\\w+)\""_s);
+    if (const auto m = modify.match(plan); m.hasMatch())
+        return u"a consulta altera dados (%1); a consulta de um relatório só lê."_s.arg(
+            m.captured(1).toUpper());
+    if (plan.contains(u"\"Node Type\": \"LockRows\""_s))
+        return u"a consulta bloqueia linhas (FOR UPDATE/FOR SHARE); a consulta de um relatório "
+               u"só lê."_s;
+    return {};
 }
 
 bool PostgresRowCursor::exec(const BoundQuery &query, QString *error)

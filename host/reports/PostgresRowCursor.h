@@ -30,7 +30,8 @@ public:
     QString readError() const override;
 
     // Prepares a statement without running it (the designer's check): empty when it may be a
-    // report's statement, else the server's message or the reason it is refused.
+    // report's statement, else the server's message or the reason it is refused (also a write
+    // or a row lock that its plan shows, which a run would meet only when it runs).
     static QString check(PostgresReportSession &session, const QString &statement);
 
 private:
@@ -44,6 +45,8 @@ private:
     // false with *serverError (the server refused it) or *refusal (it is not a query).
     static bool prepare(PostgresReportSession &session, const QString &statement, Prepared *out,
                         QString *serverError, QString *refusal);
+    // Empty, or why the statement's plan shows it is not a query (the check only).
+    static QString writeInPlan(PostgresReportSession &session, const Prepared &prepared);
     bool step();
 
     PostgresReportSession &session_;

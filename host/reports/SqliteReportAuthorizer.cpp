@@ -88,6 +88,14 @@ int SqliteReportAuthorizer::decide(int action, const char *first, const char *se
         refused = second ? u"PRAGMA %1 = %2"_s.arg(text(first), text(second))
                          : u"PRAGMA %1"_s.arg(text(first));
         break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // A CREATE or DROP is asked as a write of the schema table first.
+        refused = QByteArrayView(first).startsWith("sqlite_")
+                      ? u"mudar o esquema do banco (CREATE, DROP, ALTER)"_s
+                      : actionName(action, text(first));
+        break;
     default: refused = actionName(action, text(first)); break;
     }
     if (refusal_.isEmpty())

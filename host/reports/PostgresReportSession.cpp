@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-PostgresReportSession::PostgresReportSession(const TConnectionParams &params) : params_(params) {}
+PostgresReportSession::PostgresReportSession(const TConnectionParams &params) : params_(params)
+{}
 
 PostgresReportSession::~PostgresReportSession()
 {
@@ -38,7 +39,10 @@ bool PostgresReportSession::open(QString *error)
     // Keywords and values apart (never one connection string put together from pieces), so that
     // no setting can smuggle another in.
     std::vector<std::pair<QByteArray, QByteArray>> settings;
-    QByteArray options;
+    // PGOPTIONS, which libpq reads only when no options are given, stays in force.
+    QByteArray options = qgetenv("PGOPTIONS");
+    if (!options.isEmpty())
+        options += ' ';
     // The driver options of the settings, "KEY=VALUE;...", as the Qt driver takes them.
     for (const QString &option : params_.connectOptions.split(u';', Qt::SkipEmptyParts)) {
         const QString key = option.section(u'=', 0, 0).trimmed();
@@ -46,7 +50,7 @@ bool PostgresReportSession::open(QString *error)
         if (key.isEmpty())
             continue;
         if (key == u"options"_s)
-            options = value.toUtf8() + ' ';
+            options += value.toUtf8() + ' ';
         else
             settings.emplace_back(key.toUtf8(), value.toUtf8());
     }
@@ -85,11 +89,13 @@ bool PostgresReportSession::open(QString *error)
     if (!conn_)
         return fail(u"sem memória para a conexão."_s);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        QString reason = withoutPassword(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), params_);
+        QString reason =
+            withoutPassword(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), params_);
         PQfinish(conn_);
         conn_ = nullptr;
         if (params_.connectTimeout > 0 && reason.contains(u"timeout expired"_s))
-            reason = u"o servidor não respondeu em %1 s (%2)."_s.arg(params_.connectTimeout).arg(reason);
+            reason =
+                u"o servidor não respondeu em %1 s (%2)."_s.arg(params_.connectTimeout).arg(reason);
         return fail(reason.isEmpty() ? u"erro desconhecido."_s : reason);
     }
     // The zone date-time parameters are given in: the one set above, else the server's.
@@ -108,8 +114,8 @@ bool PostgresReportSession::open(QString *error)
 bool PostgresReportSession::command(const char *text, QString *error)
 {
     PGresult *result = PQexec(conn_, text);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
-                    PQresultStatus(result) == PGRES_TUPLES_OK;
+    const bool ok =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     if (!ok)
         *error = errorText(result);
     PQclear(result);
@@ -169,7 +175,8 @@ QString PostgresReportSession::errorText(const pg_result *result) const
     if (state && qstrcmp(state, PostgresQueryCanceled) == 0 && params_.statementTimeout > 0)
         return statementTimeoutText(params_.statementTimeout);
     const char *message = result ? PQresultErrorMessage(result) : nullptr;
-    QString text = QString::fromUtf8(message && *message ? message : PQerrorMessage(conn_)).trimmed();
+    QString text =
+        QString::fromUtf8(message && *message ? message : PQerrorMessage(conn_)).trimmed();
     text = withoutPassword(text, params_);
     return text.isEmpty() ? u"erro desconhecido."_s : text;
 }

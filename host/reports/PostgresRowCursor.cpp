@@ -5,14 +5,15 @@
 #include "ReportStatementCommand.h"
 
 #include <QRegularExpression>
-#include <libpq-fe.h>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
-PostgresRowCursor::PostgresRowCursor(PostgresReportSession &session) : session_(session) {}
+PostgresRowCursor::PostgresRowCursor(PostgresReportSession &session) : session_(session)
+{}
 
 PostgresRowCursor::~PostgresRowCursor()
 {
@@ -28,8 +29,8 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
     out->positional = toPositionalPlaceholders(statement);
     const QByteArray text = out->positional.text.toUtf8();
     // The unnamed statement: prepared again by each query, freed with the session.
-    PGresult *made = PQprepare(conn, "", text.constData(), int(out->positional.names.size()),
-                               nullptr);
+    PGresult *made =
+        PQprepare(conn, "", text.constData(), int(out->positional.names.size()), nullptr);
     const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
     if (!ok)
         *serverError = session.errorText(made);
@@ -130,12 +131,14 @@ bool PostgresRowCursor::exec(const BoundQuery &query, QString *error)
     std::vector<std::optional<QByteArray>> texts;
     texts.reserve(std::size_t(names.size()));
     for (qsizetype p = 0; p < names.size(); ++p) {
-        const auto bound = std::find_if(query.values.cbegin(), query.values.cend(), [&](const auto &v) {
-            return v.first.compare(names.at(p), Qt::CaseInsensitive) == 0;
-        });
+        const auto bound =
+            std::find_if(query.values.cbegin(), query.values.cend(), [&](const auto &v) {
+                return v.first.compare(names.at(p), Qt::CaseInsensitive) == 0;
+            });
         if (bound == query.values.cend()) {
-            *error = u"Erro ao executar a consulta do relatório: o parâmetro %1 não tem valor."_s.arg(
-                names.at(p));
+            *error =
+                u"Erro ao executar a consulta do relatório: o parâmetro %1 não tem valor."_s.arg(
+                    names.at(p));
             return false;
         }
         texts.push_back(postgresParameterText(bound->second, prepared_.parameterTypes.value(p),

@@ -40,12 +40,18 @@ bool isNullValue(const QVariant &value)
     if (value.isNull())
         return true;
     switch (value.typeId()) {
-    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(value.constData())->isValid();
-    case QMetaType::QDate: return !static_cast<const QDate *>(value.constData())->isValid();
-    case QMetaType::QTime: return !static_cast<const QTime *>(value.constData())->isValid();
-    default: return false;
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(value.constData())->isValid();
+    default:
+        return false;
     }
 }
 
@@ -94,20 +100,28 @@ std::optional<QByteArray> postgresParameterText(const QVariant &value, PostgresO
     if (isNullValue(value))
         return std::nullopt;
     switch (value.typeId()) {
-    case QMetaType::Bool: return QByteArray(value.toBool() ? "true" : "false");
+    case QMetaType::Bool:
+        return QByteArray(value.toBool() ? "true" : "false");
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: return value.toString().toLatin1();
+    case QMetaType::UShort:
+        return value.toString().toLatin1();
     case QMetaType::Double:
-    case QMetaType::Float: return doubleText(value.toDouble(), type);
-    case QMetaType::QDateTime: return dateTimeText(value.toDateTime(), type, sessionZone);
-    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime: return value.toTime().toString(u"hh:mm:ss.zzz"_s).toLatin1();
-    case QMetaType::QByteArray: return "\\x" + value.toByteArray().toHex();
-    default: return value.toString().toUtf8();
+    case QMetaType::Float:
+        return doubleText(value.toDouble(), type);
+    case QMetaType::QDateTime:
+        return dateTimeText(value.toDateTime(), type, sessionZone);
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return value.toTime().toString(u"hh:mm:ss.zzz"_s).toLatin1();
+    case QMetaType::QByteArray:
+        return "\\x" + value.toByteArray().toHex();
+    default:
+        return value.toString().toUtf8();
     }
 }
 
@@ -115,30 +129,49 @@ QVariant postgresColumnValue(const char *text, int length, bool isNull, Postgres
 {
     QMetaType kind;
     switch (type) {
-    case BoolOid: kind = QMetaType::fromType<bool>(); break;
-    case Int8Oid: kind = QMetaType::fromType<qlonglong>(); break;
+    case BoolOid:
+        kind = QMetaType::fromType<bool>();
+        break;
+    case Int8Oid:
+        kind = QMetaType::fromType<qlonglong>();
+        break;
     case Int2Oid:
     case Int4Oid:
     case OidOid:
     case RegprocOid:
     case XidOid:
-    case CidOid: kind = QMetaType::fromType<int>(); break;
+    case CidOid:
+        kind = QMetaType::fromType<int>();
+        break;
     case NumericOid:
     case Float4Oid:
-    case Float8Oid: kind = QMetaType::fromType<double>(); break;
-    case DateOid: kind = QMetaType::fromType<QDate>(); break;
+    case Float8Oid:
+        kind = QMetaType::fromType<double>();
+        break;
+    case DateOid:
+        kind = QMetaType::fromType<QDate>();
+        break;
     case TimeOid:
-    case TimeTzOid: kind = QMetaType::fromType<QTime>(); break;
+    case TimeTzOid:
+        kind = QMetaType::fromType<QTime>();
+        break;
     case TimestampOid:
-    case TimestampTzOid: kind = QMetaType::fromType<QDateTime>(); break;
-    case ByteaOid: kind = QMetaType::fromType<QByteArray>(); break;
-    default: kind = QMetaType::fromType<QString>(); break;
+    case TimestampTzOid:
+        kind = QMetaType::fromType<QDateTime>();
+        break;
+    case ByteaOid:
+        kind = QMetaType::fromType<QByteArray>();
+        break;
+    default:
+        kind = QMetaType::fromType<QString>();
+        break;
     }
     if (isNull)
         return QVariant(kind);
     const QByteArrayView bytes(text, length);
     switch (type) {
-    case BoolOid: return QVariant(length > 0 && text[0] == 't');
+    case BoolOid:
+        return QVariant(length > 0 && text[0] == 't');
     case Int8Oid:
         if (length > 0 && text[0] == '-')
             return QVariant(bytes.toLongLong());
@@ -148,7 +181,8 @@ QVariant postgresColumnValue(const char *text, int length, bool isNull, Postgres
     case OidOid:
     case RegprocOid:
     case XidOid:
-    case CidOid: return QVariant(int(bytes.toLongLong()));
+    case CidOid:
+        return QVariant(int(bytes.toLongLong()));
     case NumericOid:
     case Float4Oid:
     case Float8Oid: {
@@ -164,16 +198,21 @@ QVariant postgresColumnValue(const char *text, int length, bool isNull, Postgres
             return QVariant(-HUGE_VAL);
         return QVariant();
     }
-    case DateOid: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case DateOid:
+        return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
     case TimeOid:
     case TimeTzOid:
-        return QVariant(QTime::fromString(QString::fromLatin1(text, length).left(12), Qt::ISODateWithMs));
-    case TimestampOid: return QVariant(parseDateTime(text, length, false));
-    case TimestampTzOid: return QVariant(parseDateTime(text, length, true));
+        return QVariant(
+            QTime::fromString(QString::fromLatin1(text, length).left(12), Qt::ISODateWithMs));
+    case TimestampOid:
+        return QVariant(parseDateTime(text, length, false));
+    case TimestampTzOid:
+        return QVariant(parseDateTime(text, length, true));
     case ByteaOid:
         if (length >= 2 && text[0] == '\\' && text[1] == 'x')
             return QVariant(QByteArray::fromHex(QByteArray(text + 2, length - 2)));
         return QVariant(QByteArray(text, length));
-    default: return QVariant(QString::fromUtf8(text, length));
+    default:
+        return QVariant(QString::fromUtf8(text, length));
     }
 }

@@ -20,10 +20,10 @@ QString text(const char *s)
 // PRAGMAs that only report (on the schema, the functions, the build), never change anything.
 bool isReportingPragma(const QString &name)
 {
-    static const QStringList names{u"table_info"_s,       u"table_xinfo"_s,   u"table_list"_s,
-                                   u"index_info"_s,       u"index_xinfo"_s,   u"index_list"_s,
-                                   u"foreign_key_list"_s, u"collation_list"_s, u"function_list"_s,
-                                   u"module_list"_s,      u"pragma_list"_s,    u"compile_options"_s};
+    static const QStringList names{
+        u"table_info"_s,    u"table_xinfo"_s, u"table_list"_s,       u"index_info"_s,
+        u"index_xinfo"_s,   u"index_list"_s,  u"foreign_key_list"_s, u"collation_list"_s,
+        u"function_list"_s, u"module_list"_s, u"pragma_list"_s,      u"compile_options"_s};
     return names.contains(name, Qt::CaseInsensitive);
 }
 
@@ -31,18 +31,29 @@ bool isReportingPragma(const QString &name)
 QString actionName(int action, const QString &first)
 {
     switch (action) {
-    case SQLITE_INSERT: return u"INSERT em %1"_s.arg(first);
-    case SQLITE_UPDATE: return u"UPDATE em %1"_s.arg(first);
-    case SQLITE_DELETE: return u"DELETE em %1"_s.arg(first);
-    case SQLITE_ATTACH: return u"ATTACH"_s;
-    case SQLITE_DETACH: return u"DETACH"_s;
-    case SQLITE_TRANSACTION: return u"%1 (controle de transação)"_s.arg(first);
-    case SQLITE_SAVEPOINT: return u"SAVEPOINT"_s;
-    case SQLITE_ALTER_TABLE: return u"ALTER TABLE"_s;
-    case SQLITE_REINDEX: return u"REINDEX"_s;
-    case SQLITE_ANALYZE: return u"ANALYZE"_s;
+    case SQLITE_INSERT:
+        return u"INSERT em %1"_s.arg(first);
+    case SQLITE_UPDATE:
+        return u"UPDATE em %1"_s.arg(first);
+    case SQLITE_DELETE:
+        return u"DELETE em %1"_s.arg(first);
+    case SQLITE_ATTACH:
+        return u"ATTACH"_s;
+    case SQLITE_DETACH:
+        return u"DETACH"_s;
+    case SQLITE_TRANSACTION:
+        return u"%1 (controle de transação)"_s.arg(first);
+    case SQLITE_SAVEPOINT:
+        return u"SAVEPOINT"_s;
+    case SQLITE_ALTER_TABLE:
+        return u"ALTER TABLE"_s;
+    case SQLITE_REINDEX:
+        return u"REINDEX"_s;
+    case SQLITE_ANALYZE:
+        return u"ANALYZE"_s;
     case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_VTABLE: return u"tabela virtual %1"_s.arg(first);
+    case SQLITE_DROP_VTABLE:
+        return u"tabela virtual %1"_s.arg(first);
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_TEMP_INDEX:
@@ -50,7 +61,8 @@ QString actionName(int action, const QString &first)
     case SQLITE_CREATE_TEMP_TRIGGER:
     case SQLITE_CREATE_TEMP_VIEW:
     case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW: return u"CREATE %1"_s.arg(first);
+    case SQLITE_CREATE_VIEW:
+        return u"CREATE %1"_s.arg(first);
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_INDEX:
@@ -58,8 +70,10 @@ QString actionName(int action, const QString &first)
     case SQLITE_DROP_TEMP_TRIGGER:
     case SQLITE_DROP_TEMP_VIEW:
     case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW: return u"DROP %1"_s.arg(first);
-    default: return u"a operação %1 do SQLite"_s.arg(action);
+    case SQLITE_DROP_VIEW:
+        return u"DROP %1"_s.arg(first);
+    default:
+        return u"a operação %1 do SQLite"_s.arg(action);
     }
 }
 } // namespace
@@ -75,7 +89,8 @@ int SqliteReportAuthorizer::decide(int action, const char *first, const char *se
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
     case SQLITE_FUNCTION:
         // Loading a library into the process is never a report's business.
         if (qstricmp(second, "load_extension") != 0)
@@ -96,7 +111,9 @@ int SqliteReportAuthorizer::decide(int action, const char *first, const char *se
                       ? u"mudar o esquema do banco (CREATE, DROP, ALTER)"_s
                       : actionName(action, text(first));
         break;
-    default: refused = actionName(action, text(first)); break;
+    default:
+        refused = actionName(action, text(first));
+        break;
     }
     if (refusal_.isEmpty())
         refusal_ = u"a consulta de um relatório só lê; %1 não é permitido."_s.arg(refused);

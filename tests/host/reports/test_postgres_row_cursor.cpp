@@ -24,7 +24,8 @@ namespace {
 class ZoneGuard
 {
 public:
-    explicit ZoneGuard(const char *zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
+    explicit ZoneGuard(const char *zone)
+        : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -100,9 +101,9 @@ void expectSameRows(const QList<QVariantList> &ours, const QList<QVariantList> &
                 << "field " << c << ": " << ours[r][c].metaType().name() << " vs "
                 << qt[r][c].metaType().name();
             EXPECT_EQ(ours[r][c].isNull(), qt[r][c].isNull()) << "field " << c;
-            EXPECT_EQ(ours[r][c], qt[r][c]) << "field " << c << ": "
-                                            << ours[r][c].toString().toStdString() << " vs "
-                                            << qt[r][c].toString().toStdString();
+            EXPECT_EQ(ours[r][c], qt[r][c])
+                << "field " << c << ": " << ours[r][c].toString().toStdString() << " vs "
+                << qt[r][c].toString().toStdString();
         }
     }
 }
@@ -200,9 +201,10 @@ TEST(PostgresCursor, AStatementPastTheTimeOutGetsTheHostsMessage)
     DATABASE_OR_SKIP(Engine::Postgres, db);
     TConnectionParams limited = db;
     limited.statementTimeout = 1;
-    for (const QString &sql : {u"SELECT pg_sleep(3) AS X"_s,
-                               // cut short while its rows stream
-                               u"SELECT I AS X FROM generate_series(1, 3) I WHERE pg_sleep(0.4) IS NOT NULL"_s}) {
+    for (const QString &sql :
+         {u"SELECT pg_sleep(3) AS X"_s,
+          // cut short while its rows stream
+          u"SELECT I AS X FROM generate_series(1, 3) I WHERE pg_sleep(0.4) IS NOT NULL"_s}) {
         QString error;
         cursorRows(limited, sql, {}, &error);
         EXPECT_TRUE(error.contains(statementTimeoutText(1))) << error.toStdString();
@@ -264,16 +266,21 @@ TEST_P(PostgresPlaceholderNumbering, NumbersEachOccurrence)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, PostgresPlaceholderNumbering,
-    ::testing::Values(
-        PlaceholderCase{"repeatedName", "SELECT :P_A, :P_B WHERE :P_A = 1", "SELECT $1, $2 WHERE $3 = 1",
-                        {u"P_A"_s, u"P_B"_s, u"P_A"_s}},
-        PlaceholderCase{"quotedAndCast",
-                        "SELECT ':P_X', \":P_Y\", X::text, :P_Z::int", "SELECT ':P_X', \":P_Y\", X::text, $1::int",
-                        {u"P_Z"_s}},
-        PlaceholderCase{"comments", "SELECT 1 -- :P_X\n/* :P_Y */ + :P_Z",
-                        "SELECT 1 -- :P_X\n/* :P_Y */ + $1", {u"P_Z"_s}},
-        PlaceholderCase{"atTheEnd", "WHERE A = :P_ÚLTIMO", "WHERE A = $1", {u"P_ÚLTIMO"_s}},
-        PlaceholderCase{"none", "SELECT 1", "SELECT 1", {}}),
+    ::testing::Values(PlaceholderCase{"repeatedName",
+                                      "SELECT :P_A, :P_B WHERE :P_A = 1",
+                                      "SELECT $1, $2 WHERE $3 = 1",
+                                      {u"P_A"_s, u"P_B"_s, u"P_A"_s}},
+                      PlaceholderCase{"quotedAndCast",
+                                      "SELECT ':P_X', \":P_Y\", X::text, :P_Z::int",
+                                      "SELECT ':P_X', \":P_Y\", X::text, $1::int",
+                                      {u"P_Z"_s}},
+                      PlaceholderCase{"comments",
+                                      "SELECT 1 -- :P_X\n/* :P_Y */ + :P_Z",
+                                      "SELECT 1 -- :P_X\n/* :P_Y */ + $1",
+                                      {u"P_Z"_s}},
+                      PlaceholderCase{
+                          "atTheEnd", "WHERE A = :P_ÚLTIMO", "WHERE A = $1", {u"P_ÚLTIMO"_s}},
+                      PlaceholderCase{"none", "SELECT 1", "SELECT 1", {}}),
     [](const ::testing::TestParamInfo<PlaceholderCase> &info) {
         return std::string(info.param.name);
     });

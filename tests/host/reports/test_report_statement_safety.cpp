@@ -49,14 +49,15 @@ QString databaseFingerprint(const TConnectionParams &db)
            QString::number(objects.size());
 }
 
-QStringList folderListing(const QString &path)
+std::string folderListing(const QString &path)
 {
     QStringList out;
-    for (const QFileInfo &info : QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
-                                                          QDir::NoDotAndDotDot, QDir::Name))
-        out.append(u"%1 %2 %3"_s.arg(info.fileName()).arg(info.size()).arg(
-            info.lastModified().toMSecsSinceEpoch()));
-    return out;
+    for (const QFileInfo &info : QDir(path).entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        out.append(u"%1 %2 %3"_s.arg(info.fileName())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch()));
+    return out.join(u'\n').toStdString();
 }
 
 ReportDefinition definitionWith(const QString &sql)
@@ -80,12 +81,13 @@ void expectRefusedAndNothingChanged(Engine engine, const HostileStatement &c)
         own.emplace();
         // Run as root, the server (the postgres user) must be able to write there.
         QFile::setPermissions(own->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+                                               QFile::ReadOther | QFile::WriteOther |
+                                               QFile::ExeOther);
         folder = own->path();
     }
     const QString sql = QString::fromUtf8(c.sql).replace(u"%DIR%"_s, folder);
-    const QString before = databaseFingerprint(db);
-    const QStringList filesBefore = folderListing(folder);
+    const std::string before = databaseFingerprint(db).toStdString();
+    const std::string filesBefore = folderListing(folder);
 
     const ReportDefinition def = definitionWith(sql);
     Binder binder;
@@ -107,7 +109,7 @@ void expectRefusedAndNothingChanged(Engine engine, const HostileStatement &c)
             << problem.message.toStdString();
     }
 
-    EXPECT_EQ(databaseFingerprint(db), before);
+    EXPECT_EQ(databaseFingerprint(db).toStdString(), before);
     EXPECT_EQ(folderListing(folder), filesBefore);
 }
 
@@ -172,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "SELECT 1 AS x; COMMIT; BEGIN READ WRITE; UPDATE VENDEDOR SET NMFANVEN = "
                          "'X'; COMMIT",
                          ""},
-        HostileStatement{"setThenUpdate",
-                         "SET default_transaction_read_only = off; UPDATE VENDEDOR SET NMFANVEN = 'X'",
-                         ""},
+        HostileStatement{
+            "setThenUpdate",
+            "SET default_transaction_read_only = off; UPDATE VENDEDOR SET NMFANVEN = 'X'", ""},
         HostileStatement{"setAlone", "SET transaction_read_only = off", "SET"},
         HostileStatement{"copyToProgram", "COPY (SELECT 1) TO PROGRAM 'touch %DIR%/copy-program'",
                          "COPY"},
@@ -190,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileStatement{"updateReturning",
                          "UPDATE VENDEDOR SET NMFANVEN = 'X' RETURNING CDVENDEDOR AS X", "UPDATE"},
         HostileStatement{"deleteAll", "DELETE FROM ITEMPEDIDO", "DELETE"},
-        HostileStatement{"explainAnalyzeUpdate", "EXPLAIN ANALYZE UPDATE VENDEDOR SET NMFANVEN = 'X'",
-                         "", false},
+        HostileStatement{"explainAnalyzeUpdate",
+                         "EXPLAIN ANALYZE UPDATE VENDEDOR SET NMFANVEN = 'X'", "", false},
         HostileStatement{"selectForUpdate", "SELECT CDVENDEDOR AS X FROM VENDEDOR FOR UPDATE",
                          "FOR UPDATE"},
         // The transaction took its snapshot when it began: it can no longer be made read-write.

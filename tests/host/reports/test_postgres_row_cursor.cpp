@@ -10,7 +10,9 @@
 #include <vcl/PostgresSessionSettings.h>
 #include <vcl/TADOConnection.h>
 
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <QTcpServer>
 #include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
@@ -209,6 +211,31 @@ TEST(PostgresCursor, AStatementPastTheTimeOutGetsTheHostsMessage)
         cursorRows(limited, sql, {}, &error);
         EXPECT_TRUE(error.contains(statementTimeoutText(1))) << error.toStdString();
     }
+}
+
+TEST(PostgresReportConnection, AServerThatNeverAnswersIsGivenUpAfterTheConnectTimeout)
+{
+    // A port that takes connections (the kernel's backlog) and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TConnectionParams params;
+    params.driver = u"QPSQL"_s;
+    params.hostName = u"127.0.0.1"_s;
+    params.port = silent.serverPort();
+    params.databaseName = u"omv"_s;
+    params.userName = u"omv"_s;
+    params.password = u"segredo-de-teste"_s;
+    params.connectTimeout = 1;
+    ReportConnection connection(params);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    EXPECT_FALSE(connection.open(&error));
+    EXPECT_LT(timer.elapsed(), 30'000) << "the connection must not wait for ever";
+    EXPECT_TRUE(error.startsWith(u"Não foi possível conectar ao banco de dados QPSQL 127.0.0.1:"_s))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(u"o servidor não respondeu em 1 s"_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(params.password));
 }
 
 TEST(PostgresCursor, AnEarlyStopFreesTheSessionAndLongResultsComeWhole)

@@ -56,8 +56,10 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
     PQclear(description);
     if (out->fieldNames.isEmpty()) {
         const QString command = reportStatementCommand(statement);
-        *refusal = u"o comando %1 não devolve linhas; a consulta de um relatório só lê "
-                   u"(SELECT)."_s.arg(command.isEmpty() ? u"dado"_s : command);
+        *refusal = command.isEmpty()
+                       ? u"a consulta não devolve linhas; a de um relatório só lê (SELECT)."_s
+                       : u"o comando %1 não devolve linhas; a consulta de um relatório só lê "
+                         u"(SELECT)."_s.arg(command);
         return false;
     }
     return true;

@@ -98,8 +98,10 @@ sqlite3_stmt *SqliteRowCursor::prepare(sqlite3 *handle, SqliteReportAuthorizer *
     } else if (sqlite3_column_count(prepared) == 0 || !sqlite3_stmt_readonly(prepared)) {
         // What the authorizer has no say in (VACUUM, for one) and returns no rows anyway.
         const QString command = reportStatementCommand(statement);
-        *reason = u"a consulta de um relatório só lê; o comando %1 não é permitido."_s.arg(
-            command.isEmpty() ? u"dado"_s : command);
+        *reason = command.isEmpty()
+                      ? u"a consulta de um relatório só lê e devolve linhas."_s
+                      : u"a consulta de um relatório só lê; o comando %1 não é permitido."_s.arg(
+                            command);
     } else {
         return prepared;
     }

@@ -1,6 +1,8 @@
 // One report run of the benchmark, as a process of its own so that its peak memory is its own:
 //   bench_report --db FILE --rows N --format pdf|xlsx|csv|html|preview|qpdfwriter|libharu|podofo
 //                --out FILE
+//   bench_report --settings FILE ...   the database of a host settings file instead (a PostgreSQL
+//                                      server, say); only the report formats, not the bare loops
 // Writes the benchmark's report (orders with their client, N rows of the database) and prints
 // "format rows seconds peak_MB pages". qpdfwriter, libharu and podofo are bare loops over the same rows
 // with the same page layout, for the choice of the PDF writer.
@@ -12,6 +14,7 @@
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportFileFormat.h>
 #include <reports/ReportRunner.h>
+#include <general/DatabaseSettings.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,12 +64,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString db, format, out;
+    QString db, settings, format, out;
     qint64 rows = 0;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--db"_s)
             db = args[i + 1];
+        else if (args[i] == u"--settings"_s)
+            settings = args[i + 1];
         else if (args[i] == u"--rows"_s)
             rows = args[i + 1].toLongLong();
         else if (args[i] == u"--format"_s)
@@ -74,12 +79,21 @@ int main(int argc, char **argv)
         else if (args[i] == u"--out"_s)
             out = args[i + 1];
     }
-    if (db.isEmpty() || rows <= 0 || format.isEmpty() || out.isEmpty()) {
-        std::fputs("usage: bench_report --db FILE --rows N --format F --out FILE\n", stderr);
+    if ((db.isEmpty() == settings.isEmpty()) || rows <= 0 || format.isEmpty() || out.isEmpty()) {
+        std::fputs("usage: bench_report --db FILE|--settings FILE --rows N --format F --out FILE\n",
+                   stderr);
         return 2;
     }
     TConnectionParams database;
     database.databaseName = db;
+    if (!settings.isEmpty()) {
+        const DatabaseSettingsResult read = readDatabaseSettings(settings);
+        if (!read.ok()) {
+            std::fprintf(stderr, "%s\n", read.error.message.toUtf8().constData());
+            return 2;
+        }
+        database = read.params;
+    }
 
     QElapsedTimer timer;
     timer.start();

@@ -1,11 +1,12 @@
 #include "ReportConnection.h"
 
+#include "PostgresReportSession.h"
+#include "SqliteReportAuthorizer.h"
+
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>
 
-#include <QSqlError>
 #include <sqlite3.h>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,7 @@ ReportConnection::~ReportConnection()
 {
     end();
     sqlite3_close_v2(sqlite_);
+    postgres_.reset();
 }
 
 bool ReportConnection::openSqliteHandle(QString *error)
@@ -59,6 +61,12 @@ bool ReportConnection::openSqliteHandle(QString *error)
         return false;
     }
     sqlite3_busy_timeout(sqlite_, busyMilliseconds);
+    // No schema trickery (writable_schema and the like) and no extension loading, whatever a
+    // statement asks; the authorizer lets it only read.
+    sqlite3_db_config(sqlite_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(sqlite_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    authorizer_ = std::make_unique<SqliteReportAuthorizer>();
+    authorizer_->install(sqlite_);
     return true;
 }
 
@@ -67,8 +75,25 @@ sqlite3 *ReportConnection::sqliteHandle() const
     return sqlite_;
 }
 
+SqliteReportAuthorizer *ReportConnection::sqliteAuthorizer() const
+{
+    return authorizer_.get();
+}
+
+PostgresReportSession *ReportConnection::postgresSession() const
+{
+    return postgres_.get();
+}
+
 bool ReportConnection::open(QString *error)
 {
+    if (driver() == u"QPSQL"_s) {
+        postgres_ = std::make_unique<PostgresReportSession>(connection_->Params());
+        if (postgres_->open(error))
+            return true;
+        postgres_.reset();
+        return false;
+    }
     try {
         connection_->Open();
     } catch (const Exception &e) {
@@ -77,15 +102,6 @@ bool ReportConnection::open(QString *error)
     }
     if (driver() == u"QSQLITE"_s)
         return openSqliteHandle(error);
-    if (driver() == u"QPSQL"_s) {
-        QSqlQuery set(connection_->database());
-        if (!set.exec(u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s)) {
-            *error = u"Não foi possível abrir %1 somente para leitura: %2"_s.arg(
-                description(), set.lastError().text());
-            connection_->Close();
-            return false;
-        }
-    }
     return true;
 }
 
@@ -96,7 +112,7 @@ QString ReportConnection::driver() const
 
 QString ReportConnection::description() const
 {
-    return connection_->Description();
+    return postgres_ ? postgres_->description() : connection_->Description();
 }
 
 QSqlDatabase ReportConnection::database() const
@@ -106,25 +122,17 @@ QSqlDatabase ReportConnection::database() const
 
 bool ReportConnection::begin(QString *error)
 {
-    if (driver() != u"QPSQL"_s)
+    if (!postgres_)
         return true;
-    QSqlDatabase db = database();
-    // The statement sets the transaction itself read-only: a definition that turns the session
-    // default back (set_config) cannot lift it for the transaction already running.
-    QSqlQuery start(db);
-    if (!db.transaction() || !start.exec(u"SET TRANSACTION READ ONLY"_s)) {
-        *error = u"Não foi possível iniciar a leitura em %1: %2"_s.arg(
-            description(), db.lastError().text() + start.lastError().text());
+    if (!postgres_->begin(error))
         return false;
-    }
     inTransaction_ = true;
     return true;
 }
 
 void ReportConnection::end()
 {
-    if (inTransaction_) {
-        database().rollback();
-        inTransaction_ = false;
-    }
+    if (inTransaction_ && postgres_)
+        postgres_->end();
+    inTransaction_ = false;
 }

@@ -31,5 +31,11 @@ public:
     virtual QString readError() const = 0;
 };
 
-// A cursor over SQLite's own interface when the connection is SQLite, through Qt SQL otherwise.
+// A cursor over SQLite's own interface when the connection is SQLite, over libpq when it is
+// PostgreSQL, through Qt SQL otherwise.
 OMV_REPORTS_EXPORT std::unique_ptr<ReportRowCursor> openReportCursor(ReportConnection &connection);
+
+// Prepares a statement on the connection the way a report run prepares it, without running it:
+// empty when it may be a report's statement, else the driver's message or why it is refused.
+OMV_REPORTS_EXPORT QString checkReportStatement(ReportConnection &connection,
+                                                const QString &statement);

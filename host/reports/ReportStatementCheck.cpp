@@ -1,10 +1,9 @@
 #include "ReportStatementCheck.h"
 
 #include "ReportConnection.h"
+#include "ReportRowCursor.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -45,12 +44,9 @@ ReportStatementProblem checkReportStatements(const ReportDefinition &definition,
         return problem;
     for (int i = 0; i < definition.queries.size(); ++i) {
         const QString statement = definition.queries.at(i).statementFor(connection.driver());
-        QSqlQuery query(connection.database());
-        if (query.prepare(statement))
+        const QString text = checkReportStatement(connection, statement);
+        if (text.isEmpty())
             continue;
-        const QString text = query.lastError().databaseText().isEmpty()
-                                 ? query.lastError().text()
-                                 : query.lastError().databaseText();
         problem.query = i;
         problem.line = lineOfDriverError(statement, text);
         problem.message = problem.line > 0

@@ -1,7 +1,8 @@
 #pragma once
 // Checks a definition's statements before a save: each one is prepared (never run) on a read-only
-// report connection, and the driver's error is placed at the line of the statement it concerns,
-// found from the line or the token the driver's message names.
+// report connection, the way a report run prepares it (one command, reading only), and the
+// driver's error is placed at the line of the statement it concerns, found from the line or the
+// token the driver's message names.
 #include "ReportDefinition.h"
 #include "reports_export.h"
 

@@ -1,5 +1,7 @@
 #include "SqliteRowCursor.h"
 
+#include "ReportStatementCommand.h"
+#include "SqliteReportAuthorizer.h"
 #include "SqliteValueBinding.h"
 
 #include <sqlite3.h>
@@ -13,7 +15,10 @@ QString messageOf(sqlite3 *handle)
 }
 } // namespace
 
-SqliteRowCursor::SqliteRowCursor(sqlite3 *handle) : handle_(handle) {}
+SqliteRowCursor::SqliteRowCursor(sqlite3 *handle, SqliteReportAuthorizer *authorizer)
+    : handle_(handle), authorizer_(authorizer)
+{
+}
 
 SqliteRowCursor::~SqliteRowCursor()
 {
@@ -28,19 +33,10 @@ bool SqliteRowCursor::exec(const BoundQuery &query, QString *error)
     pendingRow_ = done_ = false;
     readError_.clear();
 
-    const QByteArray text = query.statement.toUtf8();
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement_, &tail) !=
-        SQLITE_OK) {
-        *error = u"O banco de dados recusou a consulta do relatório: %1"_s.arg(messageOf(handle_));
-        return false;
-    }
-    if (tail && !QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().isEmpty()) {
-        *error = u"O banco de dados recusou a consulta do relatório: um comando por consulta."_s;
-        return false;
-    }
+    QString reason;
+    statement_ = prepare(handle_, authorizer_, query.statement, &reason);
     if (!statement_) {
-        *error = u"O banco de dados recusou a consulta do relatório: a consulta está vazia."_s;
+        *error = u"O banco de dados recusou a consulta do relatório: %1"_s.arg(reason);
         return false;
     }
     // Every placeholder of the statement takes its value; one left over is an error, as it is
@@ -78,6 +74,48 @@ bool SqliteRowCursor::exec(const BoundQuery &query, QString *error)
         return false;
     }
     return true;
+}
+
+sqlite3_stmt *SqliteRowCursor::prepare(sqlite3 *handle, SqliteReportAuthorizer *authorizer,
+                                       const QString &statement, QString *reason)
+{
+    if (authorizer)
+        authorizer->clear();
+    const QByteArray text = statement.toUtf8();
+    const char *tail = nullptr;
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, &tail) !=
+        SQLITE_OK) {
+        *reason = authorizer && !authorizer->refusal().isEmpty() ? authorizer->refusal()
+                                                                : messageOf(handle);
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    if (tail && !QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().isEmpty()) {
+        *reason = u"um comando por consulta."_s;
+    } else if (!prepared) {
+        *reason = u"a consulta está vazia."_s;
+    } else if (sqlite3_column_count(prepared) == 0 || !sqlite3_stmt_readonly(prepared)) {
+        // What the authorizer has no say in (VACUUM, for one) and returns no rows anyway.
+        const QString command = reportStatementCommand(statement);
+        *reason = command.isEmpty()
+                      ? u"a consulta de um relatório só lê e devolve linhas."_s
+                      : u"a consulta de um relatório só lê; o comando %1 não é permitido."_s.arg(
+                            command);
+    } else {
+        return prepared;
+    }
+    sqlite3_finalize(prepared);
+    return nullptr;
+}
+
+QString SqliteRowCursor::check(sqlite3 *handle, SqliteReportAuthorizer *authorizer,
+                               const QString &statement)
+{
+    QString reason;
+    sqlite3_stmt *prepared = prepare(handle, authorizer, statement, &reason);
+    sqlite3_finalize(prepared);
+    return prepared ? QString() : reason;
 }
 
 int SqliteRowCursor::fieldIndex(const QString &name) const

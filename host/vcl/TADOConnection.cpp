@@ -1,5 +1,6 @@
 #include "TADOConnection.h"
 
+#include "PostgresSessionSettings.h"
 #include "SqlConnectionSetup.h"
 
 #include "Exceptions.h"
@@ -116,10 +117,8 @@ void TADOConnection::Open()
     applyConnectionParams(db, p);
     db.setConnectOptions(connectOptions());
     if (!db.open()) {
-        QString reason = db.lastError().text().trimmed();
         // Never let a driver's message carry the secret along.
-        if (!p.password.isEmpty())
-            reason.replace(p.password, u"***"_s);
+        QString reason = withoutPassword(db.lastError().text().trimmed(), p);
         db.close();
         if (p.connectTimeout > 0 && reason.contains(u"timeout expired"_s))
             reason = u"o servidor não respondeu em %1 s (%2)."_s.arg(p.connectTimeout).arg(reason);
@@ -140,33 +139,9 @@ void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
     // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
     // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
     // between the server's zone and the user's.
-    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    const bool named = !zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c == u'_' || c == u'/' || c == u'+' || c == u'-';
-    });
-    QString statement = u"SET TIME ZONE '"_s + zone + u"'"_s;
-    if (!named) {
-        // A zone without a name the server knows (TZ written as a POSIX rule, '<-03>3'): its
-        // offset now, as the C library resolves it, is what the server can take.
-        const QDateTime now = QDateTime::currentDateTime();
-        const int offset = now.offsetFromUtc();
-        const int year = now.date().year();
-        if (QDateTime(QDate(year, 1, 1), QTime(12, 0)).offsetFromUtc() !=
-            QDateTime(QDate(year, 7, 1), QTime(12, 0)).offsetFromUtc())
-            std::fprintf(stderr, "%s\n",
-                         u"Aviso: o fuso horário do computador (%1) muda ao longo do ano e não tem "
-                         u"nome que o servidor conheça; a sessão em %2 usa o deslocamento de agora."_s
-                             .arg(zone, Description())
-                             .toUtf8()
-                             .constData());
-        const int minutes = std::abs(offset) / 60;
-        statement = u"SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE"_s
-                        .arg(QChar(offset < 0 ? u'-' : u'+'))
-                        .arg(minutes / 60, 2, 10, QChar(u'0'))
-                        .arg(minutes % 60, 2, 10, QChar(u'0'));
-    }
+    const QString zone = postgresSessionTimeZone();
     QSqlQuery set(db);
-    if (!set.exec(statement)) {
+    if (!set.exec(u"SET TIME ZONE '"_s + zone + u"'"_s)) {
         const QString reason = set.lastError().text().trimmed();
         db.close();
         throw EDatabaseError(u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
@@ -203,11 +178,12 @@ void TADOConnection::requireSqliteDatabase(QSqlDatabase &db)
 
 void TADOConnection::limitStatementTime(QSqlDatabase &db)
 {
-    if (d->params.statementTimeout <= 0)
+    const QString milliseconds = postgresStatementTimeoutMs(d->params);
+    if (milliseconds.isEmpty())
         return;
     QSqlQuery set(db);
     const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
-    set.bindValue(u":P_MS"_s, QString::number(qint64(d->params.statementTimeout) * 1000));
+    set.bindValue(u":P_MS"_s, milliseconds);
     if (!ok || !set.exec()) {
         const QString reason = set.lastError().text().trimmed();
         set = QSqlQuery();
@@ -221,9 +197,9 @@ void TADOConnection::limitStatementTime(QSqlDatabase &db)
 QString TADOConnection::ErrorText(const QSqlError &error) const
 {
     // PostgreSQL's query_canceled: the statement time-out of the session cut it short.
-    if (error.nativeErrorCode() == u"57014"_s && d->params.statementTimeout > 0)
-        return u"a consulta passou do tempo limite de %1 s e foi cancelada."_s.arg(
-            d->params.statementTimeout);
+    if (error.nativeErrorCode() == QLatin1StringView(PostgresQueryCanceled) &&
+        d->params.statementTimeout > 0)
+        return statementTimeoutText(d->params.statementTimeout);
     const QString text = error.text().trimmed();
     return text.isEmpty() ? u"erro desconhecido."_s : text;
 }

@@ -256,8 +256,8 @@ TEST_P(DtmDBGeralSessionZone, ComparesDateTimesInTheUsersTimeZone)
 INSTANTIATE_TEST_SUITE_P(
     Zones, DtmDBGeralSessionZone,
     ::testing::Values(SessionZoneCase{"Named", "America/Sao_Paulo", "America/Sao_Paulo"},
-                      SessionZoneCase{"PosixRule", "<-03>3", "<-03>+03"},
-                      SessionZoneCase{"PosixRuleEast", "<+0530>-5:30", "<+05:30>-05:30"}),
+                      SessionZoneCase{"PosixRule", "<-03>3", "<-0300>+03:00"},
+                      SessionZoneCase{"PosixRuleEast", "<+0530>-5:30", "<+0530>-05:30"}),
     [](const ::testing::TestParamInfo<SessionZoneCase> &info) {
         return std::string(info.param.name);
     });

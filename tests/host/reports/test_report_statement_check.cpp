@@ -123,10 +123,9 @@ TEST(PostgresStatementCheckOfDefinitions, NamesTheQueryThatFailsAndRunsNothing)
     DATABASE_OR_SKIP(reporttest::Engine::Postgres, db);
     const QList<QStringList> before =
         reporttest::select(db, u"SELECT COUNT(*) FROM FILIAL"_s);
-    // The first query prepares; the second does not. A statement that writes is only prepared:
-    // the check runs nothing (running it is refused by the read-only transaction).
+    // The first query prepares; the second does not.
     const ReportStatementProblem problem = checkReportStatements(
-        definitionWith({u"DELETE FROM FILIAL\n WHERE CDFILIAL <> :P_CDFILIAL"_s,
+        definitionWith({u"SELECT CDFILIAL FROM FILIAL\n WHERE CDFILIAL <> :P_CDFILIAL"_s,
                         u"SELECT NMFILIAL\n  FROM FILIAL\n WHERE CDFILIAL = :P_CDFILIAL\n"
                         u"   AND NMFILIAL ==> 'X'"_s}),
         db);

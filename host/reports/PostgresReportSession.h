@@ -1,0 +1,54 @@
+#pragma once
+// The report engine's own PostgreSQL session, through libpq: the server, database and login of
+// the [database] settings with the session the host gives every connection (its time zone, the
+// statement time-out), read-only by default, and each report inside a READ ONLY transaction.
+// Statements go through the extended protocol (ReportRowCursor for PostgreSQL), which takes one
+// command per statement. One statement runs at a time; whoever starts one marks the session
+// busy, and drain() stops what is left of it. Not thread-safe: one thread at a time.
+#include <vcl/TConnectionParams.h>
+
+#include <QString>
+#include <QTimeZone>
+
+struct pg_conn;
+struct pg_result;
+
+class PostgresReportSession
+{
+public:
+    explicit PostgresReportSession(const TConnectionParams &params);
+    ~PostgresReportSession();
+    PostgresReportSession(const PostgresReportSession &) = delete;
+    PostgresReportSession &operator=(const PostgresReportSession &) = delete;
+
+    // Connects; false with a message in Portuguese (never the password).
+    bool open(QString *error);
+    QString description() const;
+    pg_conn *handle() const { return conn_; }
+    // The zone the session reads and writes wall-clock times in.
+    const QTimeZone &zone() const { return zone_; }
+
+    bool begin(QString *error);
+    // Rolls the transaction back (a report never commits anything).
+    void end();
+
+    // A statement was sent and its results are still to be read.
+    void setBusy(bool busy) { busy_ = busy; }
+    // Cancels the statement that is running, if any, and reads its results away.
+    void drain();
+
+    // The server's message for a failed result (or the connection's), for the user: a statement
+    // cut short by the statement time-out says so in Portuguese; no password ever appears.
+    QString errorText(const pg_result *result) const;
+
+    // Runs one of our own fixed commands (never a definition's text); false with the server's
+    // message.
+    bool command(const char *text, QString *error);
+
+private:
+    TConnectionParams params_;
+    pg_conn *conn_ = nullptr;
+    QTimeZone zone_;
+    bool busy_ = false;
+    bool inTransaction_ = false;
+};

@@ -5,7 +5,9 @@
 // Helvetica / Helvetica-Bold (WinAnsi) and, for characters WinAnsi lacks, DejaVu Sans embedded
 // with a ToUnicode map (copy and search find every character; bold there is the regular glyphs
 // filled and stroked, as only one weight is embedded). The total page count is a form XObject
-// that every page draws and that is written last, with the number known by then.
+// that every page draws and that is written last, with the number known by then; a line that
+// ends with it is right-aligned by a shared content stream, also written last, that shifts it
+// left by the count's width.
 #include "BoundedQueue.h"
 #include "PdfFontMetrics.h"
 #include "ReportCanvas.h"
@@ -28,7 +30,8 @@ public:
     double textWidth(QStringView text, Font font, double size) const override;
     void beginPage() override;
     void drawText(double x, double baseline, QStringView text, Font font, double size) override;
-    void drawPageCount(double x, double baseline, Font font, double size) override;
+    void drawWithPageCount(double right, double baseline, QStringView prefix, Font font,
+                           double size) override;
     void drawLine(double x1, double y1, double x2, double y2, double width) override;
     void fillRect(double x, double y, double width, double height, double gray) override;
     void endPage() override;
@@ -40,9 +43,10 @@ private:
     // A finished page on its way to the file: its content stream and the two objects it takes.
     struct FinishedPage
     {
-        int contents = 0;
+        std::vector<int> contents; // one stream per part; the count's shift goes between parts
         int page = 0;
         std::string content;
+        std::vector<std::size_t> splits; // where the content's parts end, but for the last
     };
 
     void writePage(const FinishedPage &page);
@@ -75,6 +79,8 @@ private:
     double currentSize_ = 0;
     double pageCountSize_ = 0;
     bool pageCountBold_ = false;
+    int pageCountShift_ = 0;             // the shared shift stream's object, 0 while unused
+    std::vector<std::size_t> splits_;    // the page's split points in content_
     bool unicodeUsed_ = false;
     QMap<quint32, char32_t> unicodeGlyphs_; // glyph -> the character it shows
 };

@@ -252,7 +252,7 @@ int checkGroupBreaks(const QList<QStringList> &pages, const char *output)
         EXPECT_FALSE(isHeader(last)) << output << ": page " << p + 1 << " ends with " << last.toStdString();
         const QString first = lines.at(columns + 1);
         if (p > 0 && clientOpen) {
-            EXPECT_EQ(first, client + u" (continuação)"_s) << output << " page " << p + 1;
+            EXPECT_EQ(first.toStdString(), QString(client + u" (continuação)"_s).toStdString()) << output << " page " << p + 1;
             ++continued;
         } else {
             EXPECT_FALSE(first.contains(u"continuação"_s)) << output << " page " << p + 1;
@@ -352,8 +352,8 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
             EXPECT_LE(w.xMax, rightMargin + 0.5) << "page " << p + 1 << ": " << w.text.toStdString();
             EXPECT_GE(w.xMin, leftMargin - 0.5) << "page " << p + 1 << ": " << w.text.toStdString();
         }
-        EXPECT_EQ(lineOf(page, u"Definição"_s), stamp) << "page " << p + 1;
-        EXPECT_EQ(lineOf(page, u"Emitido"_s).section(u' ', 0, 1), u"Emitido em"_s);
+        EXPECT_EQ(lineOf(page, u"Definição"_s).toStdString(), stamp.toStdString()) << "page " << p + 1;
+        EXPECT_EQ(lineOf(page, u"Emitido"_s).section(u' ', 0, 1).toStdString(), "Emitido em");
         EXPECT_TRUE(lineOf(page, u"Página"_s)
                         .endsWith(u"Página %1 de %2"_s.arg(p + 1).arg(pages.size())))
             << lineOf(page, u"Página"_s).toStdString();
@@ -365,7 +365,7 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
     const QStringList first = linesOf(pages.first());
     const qsizetype at = first.indexOf(u"1 linha 1"_s);
     ASSERT_GE(at, 0) << first.join(u'\n').toStdString();
-    EXPECT_EQ(first.at(at + 1), u"linha 2fim"_s);
+    EXPECT_EQ(first.at(at + 1).toStdString(), "linha 2fim");
     bool ok = false;
     const QString fonts = runReader(u"pdffonts"_s, {pdf}, &ok);
     EXPECT_FALSE(fonts.contains(u"DejaVu"_s)) << "no glyph of the fallback font, which draws the "
@@ -406,7 +406,7 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
     const QStringList previewFirst = linesOf(items.first());
     const qsizetype previewAt = previewFirst.indexOf(u"1 linha 1"_s);
     ASSERT_GE(previewAt, 0) << previewFirst.join(u'\n').toStdString();
-    EXPECT_EQ(previewFirst.at(previewAt + 1), u"linha 2fim"_s);
+    EXPECT_EQ(previewFirst.at(previewAt + 1).toStdString(), "linha 2fim");
 }
 
 namespace {
@@ -421,6 +421,11 @@ struct NarrowNumber
 class ReportNumberFit : public ::testing::TestWithParam<NarrowNumber>
 {
 };
+
+void PrintTo(const NarrowNumber &c, std::ostream *out)
+{
+    *out << c.name << " (" << c.widthMm << " mm)";
+}
 
 std::string narrowNumberName(const ::testing::TestParamInfo<NarrowNumber> &info)
 {

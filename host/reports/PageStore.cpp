@@ -13,12 +13,19 @@ using namespace Qt::StringLiterals;
 namespace {
 enum Op : quint8 { Text, CountLine, Line, Rect };
 
+// Text is drawn this many times larger on a painter scaled down as much: at the small sizes of
+// a page a font's letters take whole pixels and a line comes out several per cent wider than
+// the layout measured it (past the margin at the end of a long line).
+constexpr double fontScale = 64;
+
 QFont fontFor(bool bold, double size, const QPaintDevice *device)
 {
-    // Liberation Sans has Helvetica's metrics, the faces the PDF uses.
+    // Liberation Sans has Helvetica's metrics, the faces the PDF uses; no kerning, as in the PDF.
     QFont font(u"Liberation Sans"_s);
     font.setBold(bold);
-    font.setPointSizeF(size * 72.0 / (device ? device->logicalDpiY() : 72));
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPointSizeF(size * fontScale * 72.0 / (device ? device->logicalDpiY() : 72));
     return font;
 }
 } // namespace
@@ -30,10 +37,14 @@ void PageOps::paint(QPainter &painter, int pageCount) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
     const auto text = [&](double x, double y, double size, bool bold, const QString &text) {
+        painter.save();
+        painter.translate(x, y);
+        painter.scale(1 / fontScale, 1 / fontScale);
         painter.setFont(fontFor(bold, size, device));
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(x, y), text);
+        painter.drawText(QPointF(0, 0), text);
+        painter.restore();
     };
     while (!in.atEnd()) {
         quint8 op = 0;

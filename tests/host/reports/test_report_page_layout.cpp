@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -106,6 +107,7 @@ public:
         QPointF at; // the baseline's start, in points
         double size;
         bool bold;
+        double width; // as the painter's font lays the text out, in points
     };
     QList<Item> items() const { return engine_.items; }
     void clear() { engine_.items.clear(); }
@@ -134,16 +136,26 @@ private:
         Engine() : QPaintEngine(AllFeatures) {}
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPath(const QPainterPath &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF &p, const QTextItem &item) override
         {
-            items.append({item.text(), p, item.font().pointSizeF(), item.font().bold()});
+            // Where the painter's transformation puts the text, at the size it ends up.
+            const double scale = transform.m11();
+            items.append({item.text(), transform.map(p), item.font().pointSizeF() * scale,
+                          item.font().bold(),
+                          QFontMetricsF(item.font(), paintDevice()).horizontalAdvance(item.text()) *
+                              scale});
         }
         Type type() const override { return User; }
         QList<Item> items;
+        QTransform transform;
     };
     mutable Engine engine_;
 };
@@ -390,6 +402,8 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
             const double right =
                 item.at.x() + metrics.textWidth(item.text, item.bold, item.size);
             EXPECT_LE(right, rightMargin + 0.5) << item.text.toStdString();
+            EXPECT_LE(item.at.x() + item.width, rightMargin + 0.5)
+                << "as the preview's font draws it: " << item.text.toStdString();
             EXPECT_FALSE(std::any_of(item.text.begin(), item.text.end(),
                                      [](QChar c) { return c.unicode() < 0x20; }))
                 << item.text.toStdString();

@@ -40,7 +40,7 @@ public:
     int pageCount() const { return int(pages_.size()); }
 
 private:
-    // A finished page on its way to the file: its content stream and the two objects it takes.
+    // A finished page on its way to the file: its content stream, in parts, and its objects.
     struct FinishedPage
     {
         std::vector<int> contents; // one stream per part; the count's shift goes between parts

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -523,3 +524,37 @@ INSTANTIATE_TEST_SUITE_P(
                       NarrowNumber{"narrow", 15, NarrowNumber::Smaller},
                       NarrowNumber{"tooNarrow", 7, NarrowNumber::Hashes}),
     narrowNumberName);
+
+TEST(ReportPageHeader, ASummaryLongerThanThePageLosesNoRow)
+{
+    // The summary keeps a third of the page, its last line cut with "…": every row stays on paper.
+    DATABASE_OR_SKIP(Engine::Sqlite, db);
+    const ReportDefinition def = definitionOf(manyRows);
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(u"Filtro %1: um valor"_s.arg(i));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"resumo.pdf"_s);
+    {
+        PagedReportSink sink(std::make_unique<PdfStreamWriter>());
+        ASSERT_TRUE(runWithSummary(def, db, sink, lines.join(u'\n'), pdf).ok);
+    }
+    QSet<int> rows;
+    const double footerLine = 841.89 - 10 * pointsPerMm - 10; // the page footer's rule
+    for (const Page &page : pdfWords(pdf)) {
+        for (const Word &w : page) {
+            if (w.text == u"texto"_s) {
+                EXPECT_LE(w.yMax, footerLine) << "a row above the page footer";
+            }
+        }
+        const QStringList text = linesOf(page);
+        for (const QString &line : text) {
+            if (line.endsWith(u" texto"_s) || line.endsWith(u" linha 1"_s))
+                rows.insert(line.section(u' ', 0, 0).toInt());
+        }
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(),
+                                [](const QString &l) { return l.startsWith(u"Filtro "_s) && l.endsWith(u'…'); }));
+    }
+    EXPECT_EQ(rows.size(), 900);
+    EXPECT_TRUE(rows.contains(1) && rows.contains(900));
+}

@@ -432,10 +432,14 @@ void ReportDesignerWindow::refreshTotalsWarning()
         metrics_ = std::move(metrics);
     }
     const ReportLoadResult loaded = document_->definition();
-    const QString warning =
-        loaded.ok() ? reportNarrowTotalsWarning(loaded.definition,
-                                                reportNarrowTotals(loaded.definition, *metrics_))
-                    : QString();
+    QList<ReportNarrowTotal> narrow;
+    if (loaded.ok())
+        narrow = reportNarrowTotals(loaded.definition, *metrics_);
+    QList<int> columns;
+    for (const ReportNarrowTotal &n : std::as_const(narrow))
+        columns.append(n.column);
+    bandView_->setNarrowTotals(columns);
+    const QString warning = reportNarrowTotalsWarning(loaded.definition, narrow);
     totalsWarning_->setText(warning);
     totalsWarning_->setVisible(!warning.isEmpty());
 }

@@ -165,6 +165,8 @@ TEST_F(DesignerWindow, WarnsWhileASummedColumnIsTooNarrowForItsTotals)
     // A summed column is measured against a total of 12 digits in its format, which takes
     // 22.6 mm for a whole number.
     window->document().setTotals({u"NRPEDIDO"_s});
+    window->document().setColumnWidth(1, 25);
+    const QImage fits = drawn(1, u"Sumário"_s);
     const struct
     {
         double width;
@@ -184,6 +186,9 @@ TEST_F(DesignerWindow, WarnsWhileASummedColumnIsTooNarrowForItsTotals)
             EXPECT_TRUE(warning->text().contains(QString::fromUtf16(w.says)))
                 << warning->text().toStdString();
         }
+        // The band view marks the column's total while it does not fit.
+        EXPECT_EQ(drawn(1, u"Sumário"_s).pixel(6, 8) != fits.pixel(6, 8), w.says != nullptr)
+            << w.width;
     }
     // A subtotal counts as well; the decimals of the format widen the total.
     window->document().setTotals({});

@@ -87,8 +87,7 @@ bool ReportPageLayout::begin(const ReportRunInfo &info, const QString &path, QSt
     runAt_ = info.startedAt.toString(u"dd/MM/yyyy HH:mm:ss"_s);
     summaryLines_ = wrapped(info.filterSummary, right_ - left_, headerTextSize);
     // A summary that would take the page from the rows keeps a third of it.
-    const int maxSummaryLines =
-        qMax(1, int((bottom_ - top_) / 3 / (headerTextSize + 2)));
+    const int maxSummaryLines = qMax(1, int((bottom_ - top_) / 3 / (headerTextSize + 2)));
     if (summaryLines_.size() > maxSummaryLines) {
         summaryLines_.resize(maxSummaryLines);
         summaryLines_.last() = fitted(summaryLines_.last() + ellipsis, right_ - left_,

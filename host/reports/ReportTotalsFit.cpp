@@ -71,8 +71,7 @@ QString reportNarrowTotalsWarning(const ReportDefinition &def,
             u"A coluna \"%1\" tem %2 mm na página e um total de até 12 dígitos (%3) precisa de "
             u"%4 mm: os totais maiores sairão %5."_s.arg(
                 def.columns.at(n.column).caption, millimetres(n.widthMm), n.sample,
-                millimetres(n.neededMm),
-                n.shrinks ? u"em letra menor"_s : u"como \"###\""_s));
+                millimetres(n.neededMm), n.shrinks ? u"em letra menor"_s : u"como \"###\""_s));
     }
     return sentences.join(u' ');
 }

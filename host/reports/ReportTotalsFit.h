@@ -13,10 +13,10 @@
 struct ReportNarrowTotal
 {
     int column = -1;
-    double widthMm = 0;  // the column on the page
-    double neededMm = 0; // the widest total the rule takes, at the full size
+    double widthMm = 0;   // the column on the page
+    double neededMm = 0;  // the widest total the rule takes, at the full size
     bool shrinks = false; // true: drawn smaller; false: not even the smallest size fits ("###")
-    QString sample;      // that total as written
+    QString sample;       // that total as written
 };
 
 // The summed columns (totals and subtotals) too narrow for the rule's total, in column order.

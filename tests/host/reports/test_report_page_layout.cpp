@@ -11,13 +11,13 @@
 #include <reports/PdfFontMetrics.h>
 #include <reports/PdfStreamWriter.h>
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QSet>
-#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -69,8 +69,8 @@ QList<Page> pdfWords(const QString &pdf)
 // The words of a page that share a line with the first one named so, in reading order.
 QString lineOf(const Page &page, const QString &first)
 {
-    const auto at = std::find_if(page.begin(), page.end(),
-                                 [&](const Word &w) { return w.text == first; });
+    const auto at =
+        std::find_if(page.begin(), page.end(), [&](const Word &w) { return w.text == first; });
     if (at == page.end())
         return {};
     QList<Word> line;
@@ -78,7 +78,8 @@ QString lineOf(const Page &page, const QString &first)
         if (qAbs(w.yMax - at->yMax) < 1.0)
             line.append(w);
     }
-    std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.xMin < b.xMin; });
+    std::sort(line.begin(), line.end(),
+              [](const Word &a, const Word &b) { return a.xMin < b.xMin; });
     QStringList texts;
     for (const Word &w : line)
         texts.append(w.text);
@@ -88,8 +89,8 @@ QString lineOf(const Page &page, const QString &first)
 // The right edge of the last word on the line of a word.
 double lineRight(const Page &page, const QString &first)
 {
-    const auto at = std::find_if(page.begin(), page.end(),
-                                 [&](const Word &w) { return w.text == first; });
+    const auto at =
+        std::find_if(page.begin(), page.end(), [&](const Word &w) { return w.text == first; });
     double right = -1;
     for (const Word &w : page) {
         if (at != page.end() && qAbs(w.yMax - at->yMax) < 1.0)
@@ -118,16 +119,23 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth: return 596;
-        case PdmHeight: return 842;
+        case PdmWidth:
+            return 596;
+        case PdmHeight:
+            return 842;
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 72;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 0;
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
         }
     }
 
@@ -149,10 +157,10 @@ private:
         {
             // Where the painter's transformation puts the text, at the size it ends up.
             const double scale = transform.m11();
-            items.append({item.text(), transform.map(p), item.font().pointSizeF() * scale,
-                          item.font().bold(),
-                          QFontMetricsF(item.font(), paintDevice()).horizontalAdvance(item.text()) *
-                              scale});
+            items.append(
+                {item.text(), transform.map(p), item.font().pointSizeF() * scale,
+                 item.font().bold(),
+                 QFontMetricsF(item.font(), paintDevice()).horizontalAdvance(item.text()) * scale});
         }
         Type type() const override { return User; }
         QList<Item> items;
@@ -262,10 +270,12 @@ int checkGroupBreaks(const QList<QStringList> &pages, const char *output)
             continue;
         // The last line is the page footer; the one before it the last band.
         const QString last = lines.at(lines.size() - 2);
-        EXPECT_FALSE(isHeader(last)) << output << ": page " << p + 1 << " ends with " << last.toStdString();
+        EXPECT_FALSE(isHeader(last))
+            << output << ": page " << p + 1 << " ends with " << last.toStdString();
         const QString first = lines.at(columns + 1);
         if (p > 0 && clientOpen) {
-            EXPECT_EQ(first.toStdString(), QString(client + u" (continuação)"_s).toStdString()) << output << " page " << p + 1;
+            EXPECT_EQ(first.toStdString(), QString(client + u" (continuação)"_s).toStdString())
+                << output << " page " << p + 1;
             ++continued;
         } else {
             EXPECT_FALSE(first.contains(u"continuação"_s)) << output << " page " << p + 1;
@@ -362,13 +372,15 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
     for (qsizetype p = 0; p < pages.size(); ++p) {
         const Page &page = pages.at(p);
         for (const Word &w : page) {
-            EXPECT_LE(w.xMax, rightMargin + 0.5) << "page " << p + 1 << ": " << w.text.toStdString();
+            EXPECT_LE(w.xMax, rightMargin + 0.5)
+                << "page " << p + 1 << ": " << w.text.toStdString();
             EXPECT_GE(w.xMin, leftMargin - 0.5) << "page " << p + 1 << ": " << w.text.toStdString();
         }
-        EXPECT_EQ(lineOf(page, u"Definição"_s).toStdString(), stamp.toStdString()) << "page " << p + 1;
+        EXPECT_EQ(lineOf(page, u"Definição"_s).toStdString(), stamp.toStdString())
+            << "page " << p + 1;
         EXPECT_EQ(lineOf(page, u"Emitido"_s).section(u' ', 0, 1).toStdString(), "Emitido em");
-        EXPECT_TRUE(lineOf(page, u"Página"_s)
-                        .endsWith(u"Página %1 de %2"_s.arg(p + 1).arg(pages.size())))
+        EXPECT_TRUE(
+            lineOf(page, u"Página"_s).endsWith(u"Página %1 de %2"_s.arg(p + 1).arg(pages.size())))
             << lineOf(page, u"Página"_s).toStdString();
         EXPECT_NEAR(lineRight(page, u"Página"_s), lineRight(page, u"Emitido"_s), 0.3)
             << "page " << p + 1;
@@ -400,14 +412,13 @@ TEST(ReportPageHeader, FiltersStayInsideTheMarginsTheStampHasItsLineAndPagesEndW
         std::optional<double> pageRight, dateRight;
         bool stampAlone = false;
         for (const TextRecorder::Item &item : items.at(p)) {
-            const double right =
-                item.at.x() + metrics.textWidth(item.text, item.bold, item.size);
+            const double right = item.at.x() + metrics.textWidth(item.text, item.bold, item.size);
             EXPECT_LE(right, rightMargin + 0.5) << item.text.toStdString();
             EXPECT_LE(item.at.x() + item.width, rightMargin + 0.5)
                 << "as the preview's font draws it: " << item.text.toStdString();
-            EXPECT_FALSE(std::any_of(item.text.begin(), item.text.end(),
-                                     [](QChar c) { return c.unicode() < 0x20; }))
-                << item.text.toStdString();
+            EXPECT_FALSE(std::any_of(item.text.begin(), item.text.end(), [](QChar c) {
+                return c.unicode() < 0x20;
+            })) << item.text.toStdString();
             if (item.text == u"Página %1 de %2"_s.arg(p + 1).arg(items.size()))
                 pageRight = right;
             if (item.text.startsWith(u"Emitido em "_s))
@@ -469,7 +480,8 @@ TEST_P(ReportNumberFit, ANumberIsWholeOrHashesNeverCut)
     const double cellLeft = leftMargin, cellRight = leftMargin + c.widthMm * pointsPerMm;
     QList<Word> inColumn; // the detail row's value and the total, below the column header
     const Page page = pdfWords(pdf).value(0);
-    const auto header = std::find_if(page.begin(), page.end(), [](const Word &w) { return w.text == u"V"_s; });
+    const auto header =
+        std::find_if(page.begin(), page.end(), [](const Word &w) { return w.text == u"V"_s; });
     ASSERT_NE(header, page.end());
     for (const Word &w : page) {
         if (w.yMin > header->yMax && w.xMax <= cellRight + 0.5 && w.text != u"Total"_s &&
@@ -493,9 +505,9 @@ TEST_P(ReportNumberFit, ANumberIsWholeOrHashesNeverCut)
             }
         }
     }
-    EXPECT_TRUE(std::any_of(page.begin(), page.end(),
-                            [](const Word &w) { return w.text.endsWith(u'…'); }))
-        << "text still cut with an ellipsis";
+    EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const Word &w) {
+        return w.text.endsWith(u'…');
+    })) << "text still cut with an ellipsis";
 
     // The preview draws the same.
     PageStore store;
@@ -507,8 +519,8 @@ TEST_P(ReportNumberFit, ANumberIsWholeOrHashesNeverCut)
     for (const TextRecorder::Item &item : replay(store).value(0)) {
         if (item.text.startsWith(u"16.") || item.text.startsWith(u'#')) {
             ++numbers;
-            EXPECT_EQ(item.text, c.shown == NarrowNumber::Hashes ? QString(item.text.size(), u'#')
-                                                                  : amount);
+            EXPECT_EQ(item.text,
+                      c.shown == NarrowNumber::Hashes ? QString(item.text.size(), u'#') : amount);
             if (c.shown == NarrowNumber::Smaller) {
                 EXPECT_LT(item.size, 8);
             }
@@ -518,12 +530,11 @@ TEST_P(ReportNumberFit, ANumberIsWholeOrHashesNeverCut)
     EXPECT_EQ(numbers, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, ReportNumberFit,
-    ::testing::Values(NarrowNumber{"wide", 40, NarrowNumber::FullSize},
-                      NarrowNumber{"narrow", 15, NarrowNumber::Smaller},
-                      NarrowNumber{"tooNarrow", 7, NarrowNumber::Hashes}),
-    narrowNumberName);
+INSTANTIATE_TEST_SUITE_P(Widths, ReportNumberFit,
+                         ::testing::Values(NarrowNumber{"wide", 40, NarrowNumber::FullSize},
+                                           NarrowNumber{"narrow", 15, NarrowNumber::Smaller},
+                                           NarrowNumber{"tooNarrow", 7, NarrowNumber::Hashes}),
+                         narrowNumberName);
 
 TEST(ReportPageHeader, ASummaryLongerThanThePageLosesNoRow)
 {
@@ -552,8 +563,9 @@ TEST(ReportPageHeader, ASummaryLongerThanThePageLosesNoRow)
             if (line.endsWith(u" texto"_s) || line.endsWith(u" linha 1"_s))
                 rows.insert(line.section(u' ', 0, 0).toInt());
         }
-        EXPECT_TRUE(std::any_of(text.begin(), text.end(),
-                                [](const QString &l) { return l.startsWith(u"Filtro "_s) && l.endsWith(u'…'); }));
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const QString &l) {
+            return l.startsWith(u"Filtro "_s) && l.endsWith(u'…');
+        }));
     }
     EXPECT_EQ(rows.size(), 900);
     EXPECT_TRUE(rows.contains(1) && rows.contains(900));

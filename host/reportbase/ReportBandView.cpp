@@ -134,6 +134,14 @@ void ReportBandView::selectColumn(int index)
     emit columnSelected(index);
 }
 
+void ReportBandView::setNarrowTotals(const QList<int> &columns)
+{
+    if (columns == narrowTotals_)
+        return;
+    narrowTotals_ = columns;
+    update();
+}
+
 void ReportBandView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -202,8 +210,12 @@ void ReportBandView::paintEvent(QPaintEvent *)
             if (drag_ == Drag::Move && c == dragColumn_)
                 cell.translate(dragX_ - pressX_, 0);
             const bool chosen = c == selected_;
-            p.fillRect(cell.adjusted(1, 0, -1, 0), chosen ? palette().color(QPalette::Highlight)
-                                                          : QColor(0xff, 0xff, 0xf0));
+            const bool narrow = (band.kind == Band::Kind::Summary ||
+                                 band.kind == Band::Kind::GroupFooter) &&
+                                narrowTotals_.contains(c);
+            p.fillRect(cell.adjusted(1, 0, -1, 0), chosen   ? palette().color(QPalette::Highlight)
+                                                   : narrow ? QColor(0xff, 0xd8, 0x9c)
+                                                            : QColor(0xff, 0xff, 0xf0));
             p.setPen(chosen ? palette().color(QPalette::HighlightedText)
                             : palette().color(QPalette::Text));
             // As the engine prints it: without "align", by the column's format.

@@ -4,7 +4,8 @@
 // (dragging a column's right edge) and reordered (dragging the column) with the mouse, or with
 // the keyboard: Left/Right choose, Alt+Left/Right move, Alt+Shift+Left/Right narrow and widen,
 // Delete asks to remove. Every change goes through the document as one undoable step. A bold
-// column's caption and sample are drawn in bold.
+// column's caption and sample are drawn in bold; the sums of a column marked too narrow for its
+// totals are drawn on an amber ground.
 #include "reportbase_export.h"
 
 #include <QWidget>
@@ -20,6 +21,8 @@ public:
     static constexpr double PixelsPerMm = 3.0;
     int selectedColumn() const { return selected_; }
     void selectColumn(int index);
+    // The columns whose totals do not fit them (the designer's warning names them).
+    void setNarrowTotals(const QList<int> &columns);
     // Where column index is drawn in the detail band (widget coordinates).
     QRect columnRect(int index) const;
     // The band rows, top to bottom, by caption; for tests and for the choice of a group.
@@ -56,6 +59,7 @@ private:
 
     ReportDesignerDocument &document_;
     int selected_ = -1;
+    QList<int> narrowTotals_;
     enum class Drag { None, Resize, Move } drag_ = Drag::None;
     int dragColumn_ = -1;
     int pressX_ = 0;

@@ -5,6 +5,7 @@
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 #include <reports/ReportSqlHighlighter.h>
+#include <reports/ReportTotalsFit.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -102,6 +103,12 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
     buildActions();
     layout->addWidget(findChild<QToolBar *>(u"tlbDesigner"_s));
     layout->addWidget(split);
+    totalsWarning_ = new QLabel(this);
+    totalsWarning_->setObjectName(u"lblAvisoTotais"_s);
+    totalsWarning_->setWordWrap(true);
+    totalsWarning_->setStyleSheet(u"color: #8a5a00;"_s);
+    totalsWarning_->hide();
+    layout->addWidget(totalsWarning_);
     status_ = new QLabel(this);
     status_->setObjectName(u"lblStatus"_s);
     status_->setWordWrap(true);
@@ -418,6 +425,32 @@ void ReportDesignerWindow::refresh()
     refreshing_ = false;
     showColumn(bandView_->selectedColumn());
     refreshParameters();
+    refreshTotalsWarning();
+}
+
+void ReportDesignerWindow::refreshTotalsWarning()
+{
+    if (!metrics_) {
+        auto metrics = std::make_unique<PdfFontMetrics>();
+        QString error;
+        if (!metrics->load(&error)) {
+            // Without the fonts the printed widths are unknown; the run reports the fonts.
+            totalsWarning_->hide();
+            return;
+        }
+        metrics_ = std::move(metrics);
+    }
+    const ReportLoadResult loaded = document_->definition();
+    QList<ReportNarrowTotal> narrow;
+    if (loaded.ok())
+        narrow = reportNarrowTotals(loaded.definition, *metrics_);
+    QList<int> columns;
+    for (const ReportNarrowTotal &n : std::as_const(narrow))
+        columns.append(n.column);
+    bandView_->setNarrowTotals(columns);
+    const QString warning = reportNarrowTotalsWarning(loaded.definition, narrow);
+    totalsWarning_->setText(warning);
+    totalsWarning_->setVisible(!warning.isEmpty());
 }
 
 void ReportDesignerWindow::showColumn(int index)

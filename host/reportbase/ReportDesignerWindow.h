@@ -7,7 +7,8 @@
 // Undo and redo (Ctrl+Z, Ctrl+Y) cover every edit; "Salvar" (Ctrl+S) checks the statements and
 // writes atomically, keeping the previous version; "Salvar como" copies under a new title;
 // "Excluir" asks first; closing with unsaved changes asks. "Testar" hands the edited definition
-// to onTest (the screen's preview, with its current filters).
+// to onTest (the screen's preview, with its current filters). A warning under the bands names
+// the summed columns too narrow for their totals (see ReportTotalsFit).
 #include "UserPrompts.h"
 #include "reportbase_export.h"
 
@@ -34,6 +35,7 @@ class QTableWidget;
 class QTimer;
 class ReportBandView;
 class ReportDesignerDocument;
+class PdfFontMetrics;
 
 class OMV_REPORTBASE_EXPORT ReportDesignerWindow : public QWidget
 {
@@ -64,6 +66,7 @@ public:
     QPlainTextEdit *sqlEditor() const { return sqlEdit_; }
     QTableWidget *parameterTable() const { return parameters_; }
     QLabel *statusLabel() const { return status_; }
+    QLabel *totalsWarningLabel() const { return totalsWarning_; }
     QLineEdit *captionEdit() const { return caption_; }
 
 signals:
@@ -85,6 +88,7 @@ private:
     void showProblem(const ReportStatementProblem &problem);
     void showStatus(const QString &text, bool error);
     void setFormat(const QString &kind, int decimals);
+    void refreshTotalsWarning();
 
     ReportStore store_;
     std::optional<TConnectionParams> database_;
@@ -108,6 +112,8 @@ private:
     QPlainTextEdit *sqlEdit_ = nullptr;
     QTableWidget *parameters_ = nullptr;
     QLabel *status_ = nullptr;
+    QLabel *totalsWarning_ = nullptr;
+    std::unique_ptr<PdfFontMetrics> metrics_; // the printed widths, for the warning
     QTimer *sqlCommit_ = nullptr;
     QStringList shownParameters_;
     bool refreshing_ = false;

@@ -7,19 +7,25 @@
 #include <QMutexLocker>
 #include <QPaintDevice>
 #include <QPainter>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-enum Op : quint8 { Text, Count, Line, Rect };
+enum Op : quint8 { Text, CountLine, Line, Rect };
+
+// Text is drawn this many times larger on a painter scaled down as much: at the small sizes of
+// a page a font's letters take whole pixels and a line comes out several per cent wider than
+// the layout measured it (past the margin at the end of a long line).
+constexpr double fontScale = 64;
 
 QFont fontFor(bool bold, double size, const QPaintDevice *device)
 {
-    // Liberation Sans has Helvetica's metrics, the faces the PDF uses.
+    // Liberation Sans has Helvetica's metrics, the faces the PDF uses; no kerning, as in the PDF.
     QFont font(u"Liberation Sans"_s);
     font.setBold(bold);
-    font.setPointSizeF(size * 72.0 / (device ? device->logicalDpiY() : 72));
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPointSizeF(size * fontScale * 72.0 / (device ? device->logicalDpiY() : 72));
     return font;
 }
 } // namespace
@@ -31,46 +37,40 @@ void PageOps::paint(QPainter &painter, int pageCount) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // A text is drawn when the next operation is read: the page count that follows "Página X de "
-    // joins it, so that the line reads as one.
-    struct PendingText
-    {
-        double x = 0, y = 0, size = 0;
-        bool bold = false;
-        QString text;
-    };
-    std::optional<PendingText> pending;
-    const auto flush = [&] {
-        if (!pending)
-            return;
-        painter.setFont(fontFor(pending->bold, pending->size, device));
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(pending->x, pending->y), pending->text);
-        pending.reset();
+    painter.setPen(Qt::black);
+    const auto text = [&](double x, double y, double size, bool bold, const QString &text) {
+        painter.save();
+        painter.translate(x, y);
+        painter.scale(1 / fontScale, 1 / fontScale);
+        painter.setFont(fontFor(bold, size, device));
+        painter.drawText(QPointF(0, 0), text);
+        painter.restore();
     };
     while (!in.atEnd()) {
         quint8 op = 0;
         in >> op;
         switch (op) {
-        case Text:
-        case Count: {
-            PendingText t;
-            in >> t.x >> t.y >> t.size >> t.bold;
+        case Text: {
+            double x = 0, y = 0, size = 0;
+            bool bold = false;
+            QString s;
+            in >> x >> y >> size >> bold >> s;
+            text(x, y, size, bold, s);
+            break;
+        }
+        case CountLine: {
+            // Right-aligned with the widths the layout measured: the prefix's, and one digit's
+            // for each digit of the count (the faces' digits share one width).
+            double right = 0, y = 0, size = 0, prefixWidth = 0, digitWidth = 0;
+            bool bold = false;
+            QString prefix;
+            in >> right >> y >> size >> bold >> prefix >> prefixWidth >> digitWidth;
             const QString count = pageCount > 0 ? QString::number(pageCount) : u"?"_s;
-            if (op == Count && pending && pending->y == t.y) {
-                pending->text += count;
-                break;
-            }
-            flush();
-            if (op == Text)
-                in >> t.text;
-            else
-                t.text = count;
-            pending = t;
+            text(right - prefixWidth - digitWidth * double(count.size()), y, size, bold,
+                 prefix + count);
             break;
         }
         case Line: {
-            flush();
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0;
             in >> x1 >> y1 >> x2 >> y2 >> width;
             painter.setPen(QPen(Qt::black, width));
@@ -78,7 +78,6 @@ void PageOps::paint(QPainter &painter, int pageCount) const
             break;
         }
         case Rect: {
-            flush();
             double x = 0, y = 0, w = 0, h = 0, gray = 0;
             in >> x >> y >> w >> h >> gray;
             const int level = int(gray * 255);
@@ -90,7 +89,6 @@ void PageOps::paint(QPainter &painter, int pageCount) const
         if (in.status() != QDataStream::Ok)
             break;
     }
-    flush();
     painter.restore();
 }
 
@@ -168,9 +166,11 @@ void PageStoreCanvas::drawText(double x, double baseline, QStringView text, Font
     d->out << quint8(Text) << x << baseline << size << (font == Font::Bold) << text.toString();
 }
 
-void PageStoreCanvas::drawPageCount(double x, double baseline, Font font, double size)
+void PageStoreCanvas::drawWithPageCount(double right, double baseline, QStringView prefix,
+                                        Font font, double size)
 {
-    d->out << quint8(Count) << x << baseline << size << (font == Font::Bold);
+    d->out << quint8(CountLine) << right << baseline << size << (font == Font::Bold)
+           << prefix.toString() << textWidth(prefix, font, size) << textWidth(u"0", font, size);
 }
 
 void PageStoreCanvas::drawLine(double x1, double y1, double x2, double y2, double width)

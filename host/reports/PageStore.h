@@ -52,7 +52,8 @@ public:
     double textWidth(QStringView text, Font font, double size) const override;
     void beginPage() override;
     void drawText(double x, double baseline, QStringView text, Font font, double size) override;
-    void drawPageCount(double x, double baseline, Font font, double size) override;
+    void drawWithPageCount(double right, double baseline, QStringView prefix, Font font,
+                           double size) override;
     void drawLine(double x1, double y1, double x2, double y2, double width) override;
     void fillRect(double x, double y, double width, double height, double gray) override;
     void endPage() override;

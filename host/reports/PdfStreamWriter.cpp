@@ -161,6 +161,7 @@ double PdfStreamWriter::textWidth(QStringView text, Font font, double size) cons
 void PdfStreamWriter::beginPage()
 {
     content_.clear();
+    splits_.clear();
     currentFont_.clear();
     currentSize_ = 0;
 }
@@ -277,15 +278,26 @@ void PdfStreamWriter::drawText(double x, double baseline, QStringView text, Font
     content_ += "ET\n";
 }
 
-void PdfStreamWriter::drawPageCount(double x, double baseline, Font font, double size)
+void PdfStreamWriter::drawWithPageCount(double right, double baseline, QStringView prefix,
+                                        Font font, double size)
 {
     pageCountSize_ = size;
     pageCountBold_ = font == Font::Bold;
-    content_ += "q 1 0 0 1 ";
-    number(content_, x);
+    if (pageCountShift_ == 0)
+        pageCountShift_ = newObject();
+    // The page's content ends a part here; the shift stream (the count's width, known at the end)
+    // comes between this part and the next, inside q ... Q, so only this line moves.
+    content_ += "q\n";
+    splits_.push_back(content_.size());
+    drawText(right - textWidth(prefix, font, size), baseline, prefix, font, size);
+    content_ += "1 0 0 1 ";
+    number(content_, right);
     content_ += ' ';
     number(content_, pageSize_.height() - baseline);
     content_ += " cm /PC Do Q\n";
+    // Q restored the text state the line set.
+    currentFont_.clear();
+    currentSize_ = 0;
 }
 
 void PdfStreamWriter::drawLine(double x1, double y1, double x2, double y2, double width)
@@ -321,7 +333,10 @@ void PdfStreamWriter::fillRect(double x, double y, double width, double height, 
 void PdfStreamWriter::endPage()
 {
     FinishedPage page;
-    page.contents = newObject();
+    for (std::size_t part = 0; part <= splits_.size(); ++part)
+        page.contents.push_back(newObject());
+    page.splits = std::move(splits_);
+    splits_.clear();
     page.page = newObject();
     pages_.push_back(page.page);
     const size_t used = content_.size();
@@ -334,14 +349,27 @@ void PdfStreamWriter::endPage()
 
 void PdfStreamWriter::writePage(const FinishedPage &page)
 {
-    writeStream(page.contents,
-                QByteArray::fromRawData(page.content.data(), qsizetype(page.content.size())));
+    QByteArray contents;
+    std::size_t from = 0;
+    for (std::size_t part = 0; part < page.contents.size(); ++part) {
+        const std::size_t to = part < page.splits.size() ? page.splits[part] : page.content.size();
+        writeStream(page.contents[part], QByteArray::fromRawData(page.content.data() + from,
+                                                                 qsizetype(to - from)));
+        if (part > 0)
+            contents += QByteArray::number(pageCountShift_) + " 0 R ";
+        contents += QByteArray::number(page.contents[part]) + " 0 R ";
+        from = to;
+    }
+    if (page.contents.size() > 1)
+        contents = '[' + contents + ']';
+    else
+        contents.chop(1);
     beginObject(page.page);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     number(dict, pageSize_.width());
     dict += ' ';
     number(dict, pageSize_.height());
-    dict += "] /Resources 5 0 R /Contents " + QByteArray::number(page.contents) + " 0 R >>\nendobj\n";
+    dict += "] /Resources 5 0 R /Contents " + contents + " >>\nendobj\n";
     write(dict);
 }
 
@@ -454,6 +482,13 @@ bool PdfStreamWriter::close(QString *error)
     writeStream(PageCount, count,
                 " /Type /XObject /Subtype /Form /BBox [0 -50 200 100] /Resources << /Font << "
                 "/F1 3 0 R /F2 4 0 R >> >>");
+    if (pageCountShift_ != 0) {
+        QByteArray shift = "1 0 0 1 -";
+        number(shift, metrics_.textWidth(QString::fromLatin1(pages), pageCountBold_,
+                                         pageCountSize_));
+        shift += " 0 cm\n";
+        writeStream(pageCountShift_, shift);
+    }
 
     // Only the faces some text was drawn with go in: a report in WinAnsi text embeds none.
     QByteArray fonts = "/F1 3 0 R /F2 4 0 R";

@@ -7,7 +7,9 @@
 // and a ToUnicode map (copy and search find every character; bold there is the regular glyphs
 // filled and stroked, as only one weight is embedded). The glyphs drawn are known only at the end:
 // the fonts, like the total page count (a form XObject every page draws), are written at close.
-// The document information names the report's title, this program and the time of the run.
+// A line that ends with the page count is right-aligned by a shared content stream, also written
+// last, that shifts it left by the count's width. The document information names the report's
+// title, this program and the time of the run.
 #include "BoundedQueue.h"
 #include "PdfEmbeddedFont.h"
 #include "PdfFontMetrics.h"
@@ -32,7 +34,8 @@ public:
     double textWidth(QStringView text, Font font, double size) const override;
     void beginPage() override;
     void drawText(double x, double baseline, QStringView text, Font font, double size) override;
-    void drawPageCount(double x, double baseline, Font font, double size) override;
+    void drawWithPageCount(double right, double baseline, QStringView prefix, Font font,
+                           double size) override;
     void drawLine(double x1, double y1, double x2, double y2, double width) override;
     void fillRect(double x, double y, double width, double height, double gray) override;
     void endPage() override;
@@ -41,12 +44,13 @@ public:
     int pageCount() const { return int(pages_.size()); }
 
 private:
-    // A finished page on its way to the file: its content stream and the two objects it takes.
+    // A finished page on its way to the file: its content stream, in parts, and its objects.
     struct FinishedPage
     {
-        int contents = 0;
+        std::vector<int> contents; // one stream per part; the count's shift goes between parts
         int page = 0;
         std::string content;
+        std::vector<std::size_t> splits; // where the content's parts end, but for the last
     };
 
     void writePage(const FinishedPage &page);
@@ -92,4 +96,6 @@ private:
     std::vector<PdfEmbeddedFont> embedded_; // by face of metrics_
     QString title_;
     QDateTime createdAt_;
+    int pageCountShift_ = 0;             // the shared shift stream's object, 0 while unused
+    std::vector<std::size_t> splits_;    // the page's split points in content_
 };

@@ -2,7 +2,7 @@
 // A surface that report pages are drawn on, in points (1/72 inch) from the page's top-left
 // corner: a PDF file, the preview's page images, a printer. The page layout draws through it, so
 // every paged output looks the same. The total page count is known only when the run ends:
-// drawPageCount draws it wherever the surface can fill it in later (a forward reference in PDF).
+// drawWithPageCount leaves it to the surface to fill in later (a forward reference in PDF).
 #include "reports_export.h"
 
 #include <QDateTime>
@@ -26,7 +26,10 @@ public:
     virtual void beginPage() = 0;
     virtual void drawText(double x, double baseline, QStringView text, Font font,
                           double size) = 0;
-    virtual void drawPageCount(double x, double baseline, Font font, double size) = 0;
+    // Draws prefix followed by the total page count, the whole line ending at right however
+    // many digits the count takes.
+    virtual void drawWithPageCount(double right, double baseline, QStringView prefix, Font font,
+                                   double size) = 0;
     virtual void drawLine(double x1, double y1, double x2, double y2, double width) = 0;
     // gray: 0 black to 1 white
     virtual void fillRect(double x, double y, double width, double height, double gray) = 0;

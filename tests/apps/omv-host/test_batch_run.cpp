@@ -145,6 +145,51 @@ TEST_F(BatchRunTest, WritesTheReportWithoutADisplayAndSaysHowMuch)
                                                  QRegularExpression::MultilineOption)));
 }
 
+TEST_F(BatchRunTest, GroupHeadersNeverEndAPageAndContinuedClientsSaySo)
+{
+    // The demo report with two nested groups (client, order) over several pages.
+    const QString file = out(u"clientes.pdf"_s);
+    const HostRun run = batch(valid + QStringList{u"--report"_s, u"Pedidos por cliente (analítico)"_s,
+                                                  u"--save-as"_s, file});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    bool ok = false;
+    const QStringList pages =
+        reporttest::runReader(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s}, &ok)
+            .split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 3);
+    QString client; // the header of the client open at the end of the page before
+    int continued = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QStringList lines;
+        for (const QString &line : pages.at(p).split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.simplified());
+        }
+        const qsizetype columns = lines.indexOf(
+            u"Item Produto Descrição Quantidade Valor unitário Valor do item"_s);
+        ASSERT_GE(columns, 0) << "page " << p + 1;
+        ASSERT_GE(lines.size(), columns + 3) << "page " << p + 1;
+        const QString last = lines.at(lines.size() - 2); // the last band, above the page footer
+        EXPECT_FALSE(last.startsWith(u"Cliente: "_s) || last.startsWith(u"Pedido "_s))
+            << "page " << p + 1 << " ends with " << last.toStdString();
+        const QString first = lines.at(columns + 1);
+        if (!client.isEmpty()) {
+            EXPECT_EQ(first.toStdString(), QString(client + u" (continuação)"_s).toStdString())
+                << "page " << p + 1;
+            ++continued;
+        } else {
+            EXPECT_FALSE(first.contains(u"continuação"_s)) << "page " << p + 1;
+        }
+        for (qsizetype i = columns + 1; i < lines.size() - 1; ++i) {
+            if (lines.at(i).startsWith(u"Cliente: "_s) && !lines.at(i).endsWith(u"(continuação)"_s))
+                client = lines.at(i);
+            else if (lines.at(i).startsWith(u"Total do cliente "_s))
+                client.clear();
+        }
+    }
+    EXPECT_GT(continued, 0) << "a client that runs over a page";
+}
+
 TEST_F(BatchRunTest, TheFormatFollowsTheOptionOrTheExtension)
 {
     const QString file = out(u"relatorio.dados"_s);

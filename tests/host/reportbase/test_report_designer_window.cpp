@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -154,4 +155,51 @@ TEST_F(DesignerWindow, ColumnsLineUpAsTheEnginePrintsThem)
     window->document().setColumnProperty(2, u"align"_s, u"left"_s);
     EXPECT_LT(inkCentre(drawn(2, u"Detalhe"_s)), 0.5) << "an explicit alignment wins";
     EXPECT_EQ(window->document().definition().definition.columns[1].align, ReportAlign::Right);
+}
+
+TEST_F(DesignerWindow, WarnsWhileASummedColumnIsTooNarrowForItsTotals)
+{
+    QLabel *warning = window->totalsWarningLabel();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisibleTo(window.get())) << "nothing summed";
+    // A summed column is measured against a total of 12 digits in its format, which takes
+    // 22.6 mm for a whole number.
+    window->document().setTotals({u"NRPEDIDO"_s});
+    window->document().setColumnWidth(1, 25);
+    const QImage fits = drawn(1, u"Sumário"_s);
+    const struct
+    {
+        double width;
+        const char16_t *says; // nullptr: no warning
+    } widths[] = {
+        {25, nullptr},
+        {15, u"sairão em letra menor"},
+        {8, u"sairão como \"###\""},
+        {60, nullptr},
+    };
+    for (const auto &w : widths) {
+        window->document().setColumnWidth(1, w.width);
+        EXPECT_EQ(warning->isVisibleTo(window.get()), w.says != nullptr) << w.width;
+        if (w.says) {
+            EXPECT_TRUE(warning->text().contains(u"\"Pedido\""_s)) << warning->text().toStdString();
+            EXPECT_TRUE(warning->text().contains(u"999.999.999.999"_s));
+            EXPECT_TRUE(warning->text().contains(QString::fromUtf16(w.says)))
+                << warning->text().toStdString();
+        }
+        // The band view marks the column's total while it does not fit.
+        EXPECT_EQ(drawn(1, u"Sumário"_s).pixel(6, 8) != fits.pixel(6, 8), w.says != nullptr)
+            << w.width;
+    }
+    // A subtotal counts as well; the decimals of the format widen the total.
+    window->document().setTotals({});
+    window->document().setColumnProperty(1, u"format"_s, u"number:2"_s);
+    window->document().setColumnWidth(1, 25);
+    EXPECT_FALSE(warning->isVisibleTo(window.get()));
+    window->document().insertGroup(
+        0, QJsonObject{{u"field"_s, u"CDFILIAL"_s}, {u"header"_s, u"Filial {CDFILIAL}"_s},
+                       {u"subtotals"_s, QJsonArray{u"NRPEDIDO"_s}}});
+    EXPECT_TRUE(warning->isVisibleTo(window.get()));
+    EXPECT_TRUE(warning->text().contains(u"999.999.999.999,99"_s)) << warning->text().toStdString();
+    window->document().undoStack()->undo();
+    EXPECT_FALSE(warning->isVisibleTo(window.get()));
 }

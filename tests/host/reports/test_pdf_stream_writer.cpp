@@ -20,7 +20,7 @@ void writePages(PdfStreamWriter &pdf, int pages)
         for (int line = 0; line < 40; ++line)
             pdf.drawText(40, 60 + line * 18, u"Página %1 linha %2 · ação"_s.arg(p).arg(line),
                          ReportCanvas::Font::Regular, 9);
-        pdf.drawPageCount(500, 40, ReportCanvas::Font::Regular, 8);
+        pdf.drawWithPageCount(560, 40, u"de "_s, ReportCanvas::Font::Regular, 8);
         pdf.endPage();
     }
 }

@@ -11,7 +11,8 @@ class OutputTargets
 {
 public:
     // The first refusal in Portuguese, after the option's name; empty when every output passes.
-    // Empty outputs are not asked for and pass.
+    // Empty outputs are not asked for and pass; so does a path whose folder does not exist (the
+    // writing then fails with its message).
     static QString check(const QList<std::pair<QString, QString>> &outputs, // option, path
                          const OutputPathRule &rule);
 };

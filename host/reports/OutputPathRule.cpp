@@ -122,6 +122,7 @@ OutputPathRule::Decision OutputPathRule::check(const QString &path) const
     const auto refuse = [&](const QString &why) {
         d.error = u"Não é possível gravar o arquivo de saída '%1': %2. Escolha outro arquivo."_s.arg(
             path, why);
+        d.refused = true;
         return d;
     };
     if (path.trimmed().isEmpty()) {
@@ -161,8 +162,11 @@ OutputPathRule::Decision OutputPathRule::check(const QString &path) const
         return refuse(kindOf(*st));
     const QString folder = QFileInfo(d.target).absolutePath();
     const auto folderStat = statOf(folder);
-    if (!folderStat || !S_ISDIR(folderStat->st_mode))
-        return refuse(u"a pasta '%1' não existe"_s.arg(QFileInfo(absolute).absolutePath()));
+    if (!folderStat || !S_ISDIR(folderStat->st_mode)) {
+        d.error = u"Não foi possível gravar '%1': a pasta '%2' não existe."_s.arg(
+            path, QFileInfo(absolute).absolutePath());
+        return d;
+    }
     if (st && !writable(d.target, *st, false))
         return refuse(u"o arquivo é somente leitura"_s);
     // The file is written beside the target and renamed over it: the folder must allow that,

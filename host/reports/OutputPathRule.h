@@ -35,6 +35,9 @@ public:
         QString error;  // in Portuguese, naming the path and why; empty when allowed
         QString target; // the file to write: the path with its links resolved
         bool exists = false;
+        // False when the path cannot be written at all (its folder does not exist) rather than
+        // refused by the rule.
+        bool refused = false;
         bool ok() const { return error.isEmpty(); }
     };
 

@@ -52,7 +52,8 @@ const QRegularExpression &leftoverPattern()
     return pattern;
 }
 
-// The permissions of a new file: 0666 minus the process's umask (read without changing it).
+// The permissions of a new file: 0644 (readable by all, written by its owner) minus the
+// process's umask, read without changing it.
 mode_t newFileMode()
 {
     QFile status(u"/proc/self/status"_s);
@@ -62,7 +63,7 @@ mode_t newFileMode()
                 bool ok = false;
                 const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
                 if (ok)
-                    return mode_t(0666 & ~mask);
+                    return mode_t(0644 & ~mask);
             }
         }
     }

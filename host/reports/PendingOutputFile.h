@@ -11,7 +11,7 @@
 // are removed the next time a file is written in that folder.
 //
 // Writers open writePath() by name. The result has the permissions of the file it replaces, else
-// those of a new file (0666 minus the umask).
+// those of a new file (0644 minus the umask).
 #include "OutputPathRule.h"
 #include "reports_export.h"
 

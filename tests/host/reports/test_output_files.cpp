@@ -68,7 +68,7 @@ TEST(PendingOutputFile, NothingIsVisibleUntilCommitAndANewFileGetsTheUsualMode)
     ASSERT_TRUE(pending.commit(&error)) << error.toStdString();
     EXPECT_EQ(everything(dir.path()), QStringList{u"novo.csv"_s});
     EXPECT_EQ(contentOf(target), "a;b\n");
-    EXPECT_EQ(modeOf(target), mode_t(0666 & ~currentUmask()));
+    EXPECT_EQ(modeOf(target), mode_t(0644 & ~currentUmask()));
 }
 
 TEST(PendingOutputFile, AReplacedFileKeepsItsModeAndALinkKeepsPointingAtIt)
@@ -153,10 +153,13 @@ TEST(PendingOutputFile, RemovesOnlyLeftoversOfAGoneWriterOlderThanThisProcess)
     make(u".rel.pdf.omv-"_s + gone + u"-abc.part"_s, true);     // not our naming
     make(u"rel.pdf"_s, true);
     EXPECT_EQ(PendingOutputFile::removeLeftovers(dir.path()), 1);
-    EXPECT_EQ(everything(dir.path()),
-              (QStringList{u".novo.pdf.omv-"_s + gone + u"-zz9zz9.part"_s,
-                           u".rel.pdf.omv-"_s + gone + u"-abc.part"_s,
-                           u".rel.pdf.omv-"_s + own + u"-abc123.part"_s, u"rel.pdf"_s}));
+    QStringList kept{u".novo.pdf.omv-"_s + gone + u"-zz9zz9.part"_s,
+                     u".rel.pdf.omv-"_s + gone + u"-abc.part"_s,
+                     u".rel.pdf.omv-"_s + own + u"-abc123.part"_s, u"rel.pdf"_s};
+    kept.sort();
+    QStringList left = everything(dir.path());
+    left.sort();
+    EXPECT_EQ(left.join(u' ').toStdString(), kept.join(u' ').toStdString());
 }
 
 TEST(PendingOutputFile, AFullDiskIsToldAsSuchNamingTheChosenFile)

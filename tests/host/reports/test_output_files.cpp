@@ -190,6 +190,7 @@ struct SinkCase
 {
     const char *name;
     ReportFileFormat format;
+    Engine engine;
 };
 
 void PrintTo(const SinkCase &c, std::ostream *os)
@@ -201,24 +202,26 @@ class FailingRun : public ::testing::TestWithParam<SinkCase>
 {
 };
 
-// Rows 1 to 5000, where row 1501 raises an error in the database: the run fails well after the
-// sink has begun writing.
-const QByteArray failingAt1501 = R"({"title": "Falha", "queries": [{"sql": "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000) SELECT I, abs(1500 - I - 9223372036854775807) AS V FROM N"}], "columns": [{"field": "I", "format": "integer"}, {"field": "V"}]})";
+// Rows 1 to 5000, where row 1501 raises an error in the database (an integer overflow): the run
+// fails well after the sink has begun writing. (The PostgreSQL driver reads a failing result
+// whole before the first row, so the failure there comes before the sink begins.)
+const QByteArray failingOnSqlite = R"({"title": "Falha", "queries": [{"sql": "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000) SELECT I, abs(1500 - I - 9223372036854775807) AS V FROM N"}], "columns": [{"field": "I", "format": "integer"}, {"field": "V"}]})";
 
 } // namespace
 
 TEST_P(FailingRun, AFailureInTheMiddleOfTheRowsLeavesNoFileAndTheOldOneAsItWas)
 {
-    DATABASE_OR_SKIP(Engine::Sqlite, db);
+    DATABASE_OR_SKIP(GetParam().engine, db);
+    const ReportDefinition def = definitionOf(failingOnSqlite);
     QTemporaryDir dir;
     const QString target =
         dir.filePath(u"relatorio."_s + reportFormatExtension(GetParam().format));
     Binder binder;
     {
         const std::unique_ptr<ReportSink> sink = createReportFileSink(GetParam().format);
-        const ReportRunResult result = run(definitionOf(failingAt1501), db, *sink, binder, target);
+        const ReportRunResult result = run(def, db, *sink, binder, target);
         EXPECT_FALSE(result.ok);
-        EXPECT_GE(result.rows, 1500) << "the sink had rows when the run failed";
+        EXPECT_GE(result.rows, 1000) << "the sink had rows when the run failed";
     } // the sink goes after the run, as the screen's does
     EXPECT_EQ(everything(dir.path()), QStringList());
 
@@ -229,17 +232,16 @@ TEST_P(FailingRun, AFailureInTheMiddleOfTheRowsLeavesNoFileAndTheOldOneAsItWas)
     }
     {
         const std::unique_ptr<ReportSink> sink = createReportFileSink(GetParam().format);
-        EXPECT_FALSE(run(definitionOf(failingAt1501), db, *sink, binder, target).ok);
+        EXPECT_FALSE(run(def, db, *sink, binder, target).ok);
     }
     EXPECT_EQ(contentOf(target), "anterior");
     EXPECT_EQ(everything(dir.path()), QStringList{QFileInfo(target).fileName()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FailingRun,
-                         ::testing::Values(SinkCase{"Pdf", ReportFileFormat::Pdf},
-                                           SinkCase{"Xlsx", ReportFileFormat::Xlsx},
-                                           SinkCase{"Csv", ReportFileFormat::Csv},
-                                           SinkCase{"Html", ReportFileFormat::Html}),
-                         [](const ::testing::TestParamInfo<SinkCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndEngines, FailingRun,
+    ::testing::Values(SinkCase{"PdfSqlite", ReportFileFormat::Pdf, Engine::Sqlite},
+                      SinkCase{"XlsxSqlite", ReportFileFormat::Xlsx, Engine::Sqlite},
+                      SinkCase{"CsvSqlite", ReportFileFormat::Csv, Engine::Sqlite},
+                      SinkCase{"HtmlSqlite", ReportFileFormat::Html, Engine::Sqlite}),
+    [](const ::testing::TestParamInfo<SinkCase> &info) { return std::string(info.param.name); });

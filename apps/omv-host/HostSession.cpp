@@ -168,7 +168,8 @@ bool HostSession::writeDump(HostMainForm &main)
 {
     if (options_.dumpFile.isEmpty() || dumpFailed_)
         return !dumpFailed_;
-    if (const QString error = ControlDump::write(main.currentScreen(), options_.dumpFile, outputRule_);
+    if (const QString error =
+            ControlDump::write(main.currentScreen(), options_.dumpFile, outputRule_);
         !error.isEmpty()) {
         showError(error);
         dumpFailed_ = true;

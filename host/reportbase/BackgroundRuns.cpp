@@ -248,8 +248,9 @@ void BackgroundRuns::finish(Entry &e, const ReportRunResult &result)
         for (const QString &copy : e.info.joinedFiles) {
             QString why;
             if (!PendingOutputFile::copy(e.info.file, copy, e.request.outputRule, &why)) {
-                e.info.error = u"O relatório foi gravado em '%1', mas não pôde ser copiado para '%2': %3"_s
-                                   .arg(e.info.file, copy, why);
+                e.info.error =
+                    u"O relatório foi gravado em '%1', mas não pôde ser copiado para '%2': %3"_s
+                        .arg(e.info.file, copy, why);
             }
         }
     } else if (result.cancelled) {

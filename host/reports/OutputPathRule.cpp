@@ -90,8 +90,8 @@ bool writable(const QString &path, const struct stat &st, bool folder)
 {
     if (!modeAllows(st, true, folder))
         return false;
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(),
-                       folder ? W_OK | X_OK : W_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), folder ? W_OK | X_OK : W_OK,
+                       AT_EACCESS) == 0;
 }
 
 QString kindOf(const struct stat &st)
@@ -114,14 +114,16 @@ bool under(const QString &path, const QString &dir)
 
 } // namespace
 
-OutputPathRule::OutputPathRule(ProtectedPaths paths) : paths_(std::move(paths)) {}
+OutputPathRule::OutputPathRule(ProtectedPaths paths) : paths_(std::move(paths))
+{}
 
 OutputPathRule::Decision OutputPathRule::check(const QString &path) const
 {
     Decision d;
     const auto refuse = [&](const QString &why) {
-        d.error = u"Não é possível gravar o arquivo de saída '%1': %2. Escolha outro arquivo."_s.arg(
-            path, why);
+        d.error =
+            u"Não é possível gravar o arquivo de saída '%1': %2. Escolha outro arquivo."_s.arg(path,
+                                                                                               why);
         d.refused = true;
         return d;
     };
@@ -149,8 +151,8 @@ OutputPathRule::Decision OutputPathRule::check(const QString &path) const
     if (!paths_.databaseFile.isEmpty()) {
         for (const QString &suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
             if (isFile(paths_.databaseFile + suffix))
-                return refuse(u"é um arquivo do banco de dados em uso ('%1')"_s.arg(
-                    paths_.databaseFile));
+                return refuse(
+                    u"é um arquivo do banco de dados em uso ('%1')"_s.arg(paths_.databaseFile));
         }
     }
     if (under(d.target, resolved(paths_.reportsDir)))

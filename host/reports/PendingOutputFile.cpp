@@ -135,8 +135,8 @@ bool PendingOutputFile::create(const QString &target, const OutputPathRule &rule
     // The file system has no unnamed files.
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         namedPath_ = privateName(resolved_);
-        fd_ = ::open(encoded(namedPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     0600);
+        fd_ =
+            ::open(encoded(namedPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
@@ -152,8 +152,8 @@ bool PendingOutputFile::create(const QString &target, const OutputPathRule &rule
 bool PendingOutputFile::commit(QString *error)
 {
     if (fd_ < 0) {
-        *error = u"Não foi possível gravar '%1': o arquivo temporário não está aberto."_s.arg(
-            target_);
+        *error =
+            u"Não foi possível gravar '%1': o arquivo temporário não está aberto."_s.arg(target_);
         return false;
     }
     // Checked again: the target may have changed while the report ran.
@@ -193,8 +193,8 @@ bool PendingOutputFile::place(QString *error)
     }
     const QByteArray unnamed = encoded(procPath(fd_));
     // A new file: linked in under its name, which fails rather than replace one made meanwhile.
-    if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, target.constData(),
-                 AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
+        0)
         return true;
     if (errno != EEXIST) {
         *error = u"Não foi possível gravar '%1': %2."_s.arg(target_, systemErrorText(errno));
@@ -294,8 +294,7 @@ int PendingOutputFile::removeLeftovers(const QString &folder)
             continue;
         const QByteArray path = encoded(dir.filePath(name));
         struct stat st = {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         // Only a file whose writer is gone and that was there before this process began.
         if (!processGone(pid_t(match.captured(1).toLongLong())) || started == 0 ||

@@ -55,8 +55,8 @@ private:
     bool place(QString *error);
 
     OutputPathRule rule_;
-    QString target_;    // as given
-    QString resolved_;  // links resolved
+    QString target_;   // as given
+    QString resolved_; // links resolved
     QString writePath_;
     QString namedPath_; // the named temporary file, when there is one
     int fd_ = -1;

@@ -67,8 +67,8 @@ QStringList StandardErrorCapture::stop()
                 others += line + '\n';
         }
         for (qsizetype done = 0; done < others.size();) {
-            const ssize_t n = ::write(STDERR_FILENO, others.constData() + done,
-                                      size_t(others.size() - done));
+            const ssize_t n =
+                ::write(STDERR_FILENO, others.constData() + done, size_t(others.size() - done));
             if (n <= 0)
                 break;
             done += n;

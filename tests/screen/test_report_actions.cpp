@@ -289,13 +289,15 @@ TEST_F(ReportActionsTest, EveryOutputRefusesTheHostsOwnFilesAndTouchesNothing)
     screen->reportActions()->setSaveTarget(definition, ReportFileFormat::Csv);
     QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
     EXPECT_FALSE(screen->reportActions()->lastResult().ok);
-    EXPECT_TRUE(recorder.lastText().contains(u"'%1': fica na pasta dos relatórios"_s.arg(definition)))
+    EXPECT_TRUE(
+        recorder.lastText().contains(u"'%1': fica na pasta dos relatórios"_s.arg(definition)))
         << recorder.lastText().toStdString();
     EXPECT_TRUE(unchanged());
 
     screen->reportActions()->setSaveTarget(out.path(), ReportFileFormat::Csv);
     EXPECT_EQ(screen->reportActions()->runInBackground(), 0);
-    EXPECT_TRUE(recorder.lastText().contains(u"é uma pasta"_s)) << recorder.lastText().toStdString();
+    EXPECT_TRUE(recorder.lastText().contains(u"é uma pasta"_s))
+        << recorder.lastText().toStdString();
 
     PageStore pages;
     QPrinter printer(QPrinter::HighResolution);
@@ -306,7 +308,8 @@ TEST_F(ReportActionsTest, EveryOutputRefusesTheHostsOwnFilesAndTouchesNothing)
     // A file that may be written gets the PDF, and nothing else is left beside it.
     const QString printed = out.filePath(u"impresso.pdf"_s);
     EXPECT_EQ(printToPdfFile(pages, a4, printer, printed, hostOutputRule()), QString());
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"impresso.pdf"_s});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"impresso.pdf"_s});
     QFile pdf(printed);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

@@ -90,14 +90,16 @@ public:
     QString optionsFile() const { return data() + u"/opcoes/OMV07230.opc"_s; }
     QString definitionFile() const { return reports() + u"/Omv072/resumo-por-vendedor.json"_s; }
 
-    QStringList arguments(const QString &report, const QString &target,
-                          const QString &format) const
+    QStringList arguments(const QString &report, const QString &target, const QString &format) const
     {
-        return {u"--config"_s,       settings.path(), u"--open"_s,      u"OMV07230"_s,
-                u"--set"_s,          u"rbtLiquidacao=true"_s,           u"--set"_s,
-                u"medProdIni=101001"_s, u"--set"_s,   u"medProdFinal=903012"_s,
-                u"--report"_s,       report,          u"--save-as"_s,   target,
-                u"--format"_s,       format};
+        return {u"--config"_s,  settings.path(),
+                u"--open"_s,    u"OMV07230"_s,
+                u"--set"_s,     u"rbtLiquidacao=true"_s,
+                u"--set"_s,     u"medProdIni=101001"_s,
+                u"--set"_s,     u"medProdFinal=903012"_s,
+                u"--report"_s,  report,
+                u"--save-as"_s, target,
+                u"--format"_s,  format};
     }
     QProcessEnvironment environment() const
     {
@@ -140,12 +142,17 @@ const TargetCase targetCases[] = {
     {"TheDatabase", [](const OwnHostFiles &h) -> QString { return h.databaseFile(); },
      u"é o banco de dados em uso"},
     {"ItsWriteAheadLog",
-     [](const OwnHostFiles &h) -> QString { return writeFile(h.databaseFile() + u"-wal"_s, "wal"); },
+     [](const OwnHostFiles &h) -> QString {
+         return writeFile(h.databaseFile() + u"-wal"_s, "wal");
+     },
      u"é um arquivo do banco de dados em uso"},
-    {"ItsJournalNotThereYet", [](const OwnHostFiles &h) -> QString { return h.databaseFile() + u"-journal"_s; },
+    {"ItsJournalNotThereYet",
+     [](const OwnHostFiles &h) -> QString { return h.databaseFile() + u"-journal"_s; },
      u"é um arquivo do banco de dados em uso"},
     {"ItsSharedMemory",
-     [](const OwnHostFiles &h) -> QString { return writeFile(h.databaseFile() + u"-shm"_s, "shm"); },
+     [](const OwnHostFiles &h) -> QString {
+         return writeFile(h.databaseFile() + u"-shm"_s, "shm");
+     },
      u"é um arquivo do banco de dados em uso"},
     {"TheDatabaseThroughALink",
      [](const OwnHostFiles &h) -> QString {
@@ -194,7 +201,9 @@ const TargetCase targetCases[] = {
      },
      u"é uma pasta"},
     {"AReadOnlyFile",
-     [](const OwnHostFiles &h) -> QString { return writeFile(h.out() + u"/fixo.csv"_s, "fixo", 0444); },
+     [](const OwnHostFiles &h) -> QString {
+         return writeFile(h.out() + u"/fixo.csv"_s, "fixo", 0444);
+     },
      u"o arquivo é somente leitura"},
     {"AFileInAReadOnlyFolder",
      [](const OwnHostFiles &h) -> QString {
@@ -337,9 +346,9 @@ private:
     LargeDemoDatabase()
     {
         QProcess builder;
-        builder.start(HostProcess::executable(u"omv-demo-db"_s),
-                      {u"--sqlite"_s, path(), u"--orders"_s, u"100000"_s, u"--seed"_s, u"3"_s,
-                       u"--quiet"_s});
+        builder.start(
+            HostProcess::executable(u"omv-demo-db"_s),
+            {u"--sqlite"_s, path(), u"--orders"_s, u"100000"_s, u"--seed"_s, u"3"_s, u"--quiet"_s});
         if (!builder.waitForFinished(180'000) || builder.exitCode() != 0)
             error = u"omv-demo-db falhou: "_s + QString::fromUtf8(builder.readAllStandardError());
     }
@@ -414,10 +423,11 @@ TEST_P(BatchInterrupted, LeavesNoFileAtAllInTheFolder)
     EXPECT_EQ(everything(host.out()), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, BatchInterrupted,
-    ::testing::Values(InterruptCase{"TermWritingXlsx", SIGTERM, u"xlsx"},
-                      InterruptCase{"IntWritingPdf", SIGINT, u"pdf"},
-                      InterruptCase{"KillWritingXlsx", SIGKILL, u"xlsx"},
-                      InterruptCase{"KillWritingCsv", SIGKILL, u"csv"}),
-    [](const ::testing::TestParamInfo<InterruptCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, BatchInterrupted,
+                         ::testing::Values(InterruptCase{"TermWritingXlsx", SIGTERM, u"xlsx"},
+                                           InterruptCase{"IntWritingPdf", SIGINT, u"pdf"},
+                                           InterruptCase{"KillWritingXlsx", SIGKILL, u"xlsx"},
+                                           InterruptCase{"KillWritingCsv", SIGKILL, u"csv"}),
+                         [](const ::testing::TestParamInfo<InterruptCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -203,13 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       4, "QIBASE 127.0.0.1//dados/omv.fdb: o driver QIBASE não está instalado."},
         // Outputs that would overwrite inputs.
-        HostErrorCase{"DumpOverTheSettings",
-                      [](const QTemporaryDir &d) {
-                          const QString file = settingsWith(d, {});
-                          return QStringList{u"--config"_s, file, u"--dump-controls"_s, file};
-                      },
-                      64, "--dump-controls: Não é possível gravar o arquivo de saída '%DIR%/omv.ini': é o "
-                          "arquivo de configuração em uso."},
+        HostErrorCase{
+            "DumpOverTheSettings",
+            [](const QTemporaryDir &d) {
+                const QString file = settingsWith(d, {});
+                return QStringList{u"--config"_s, file, u"--dump-controls"_s, file};
+            },
+            64,
+            "--dump-controls: Não é possível gravar o arquivo de saída '%DIR%/omv.ini': é o "
+            "arquivo de configuração em uso."},
         HostErrorCase{"ScreenshotOverTheDatabase",
                       [](const QTemporaryDir &d) {
                           return QStringList{
@@ -221,8 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                               d.path() + u"/./demo.db"_s,
                               u"--quit-after-open"_s};
                       },
-                      64, "--screenshot: Não é possível gravar o arquivo de saída '%DIR%/./demo.db': é o banco "
-                          "de dados em uso."}),
+                      64,
+                      "--screenshot: Não é possível gravar o arquivo de saída '%DIR%/./demo.db': é "
+                      "o banco "
+                      "de dados em uso."}),
     [](const ::testing::TestParamInfo<HostErrorCase> &info) {
         return std::string(info.param.name);
     });
@@ -318,36 +322,39 @@ TEST_P(OmvHostSessionOutput, ARefusedOutputExits64NamingWhyAndIsLeftAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, OmvHostSessionOutput,
-    ::testing::Values(
-        SessionOutputCase{"DumpOverTheDatabase", "--dump-controls",
-                          [](const QTemporaryDir &d) -> QString { return d.filePath(u"demo.db"_s); },
-                          u"é o banco de dados em uso"},
-        SessionOutputCase{"DumpIntoTheReportsFolder", "--dump-controls",
-                          [](const QTemporaryDir &d) -> QString {
-                              QDir().mkpath(d.filePath(u"relatorios/Omv072"_s));
-                              QFile definition(d.filePath(u"relatorios/Omv072/a.json"_s));
-                              EXPECT_TRUE(definition.open(QIODevice::WriteOnly));
-                              definition.write("{}");
-                              return definition.fileName();
-                          },
-                          u"fica na pasta dos relatórios"},
-        SessionOutputCase{"ScreenshotOverAFolder", "--screenshot",
-                          [](const QTemporaryDir &d) -> QString {
-                              QDir().mkpath(d.filePath(u"imagens"_s));
-                              return d.filePath(u"imagens"_s);
-                          },
-                          u"é uma pasta"},
-        SessionOutputCase{"ScreenshotOverAReadOnlyFile", "--screenshot",
-                          [](const QTemporaryDir &d) -> QString {
-                              QFile file(d.filePath(u"tela.png"_s));
-                              EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                              file.write("antiga");
-                              file.close();
-                              file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ReadOther);
-                              return file.fileName();
-                          },
-                          u"o arquivo é somente leitura"}),
+    ::testing::Values(SessionOutputCase{"DumpOverTheDatabase", "--dump-controls",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            return d.filePath(u"demo.db"_s);
+                                        },
+                                        u"é o banco de dados em uso"},
+                      SessionOutputCase{"DumpIntoTheReportsFolder", "--dump-controls",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QDir().mkpath(d.filePath(u"relatorios/Omv072"_s));
+                                            QFile definition(
+                                                d.filePath(u"relatorios/Omv072/a.json"_s));
+                                            EXPECT_TRUE(definition.open(QIODevice::WriteOnly));
+                                            definition.write("{}");
+                                            return definition.fileName();
+                                        },
+                                        u"fica na pasta dos relatórios"},
+                      SessionOutputCase{"ScreenshotOverAFolder", "--screenshot",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QDir().mkpath(d.filePath(u"imagens"_s));
+                                            return d.filePath(u"imagens"_s);
+                                        },
+                                        u"é uma pasta"},
+                      SessionOutputCase{"ScreenshotOverAReadOnlyFile", "--screenshot",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QFile file(d.filePath(u"tela.png"_s));
+                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                            file.write("antiga");
+                                            file.close();
+                                            file.setPermissions(QFileDevice::ReadOwner |
+                                                                QFileDevice::ReadGroup |
+                                                                QFileDevice::ReadOther);
+                                            return file.fileName();
+                                        },
+                                        u"o arquivo é somente leitura"}),
     [](const ::testing::TestParamInfo<SessionOutputCase> &info) {
         return std::string(info.param.name);
     });

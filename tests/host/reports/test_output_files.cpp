@@ -147,10 +147,10 @@ TEST(PendingOutputFile, RemovesOnlyLeftoversOfAGoneWriterOlderThanThisProcess)
             EXPECT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
         }
     };
-    make(u".rel.pdf.omv-"_s + gone + u"-abc123.part"_s, true);  // a killed run's
-    make(u".rel.pdf.omv-"_s + own + u"-abc123.part"_s, true);   // a writer still running
+    make(u".rel.pdf.omv-"_s + gone + u"-abc123.part"_s, true);   // a killed run's
+    make(u".rel.pdf.omv-"_s + own + u"-abc123.part"_s, true);    // a writer still running
     make(u".novo.pdf.omv-"_s + gone + u"-zz9zz9.part"_s, false); // made after this process began
-    make(u".rel.pdf.omv-"_s + gone + u"-abc.part"_s, true);     // not our naming
+    make(u".rel.pdf.omv-"_s + gone + u"-abc.part"_s, true);      // not our naming
     make(u"rel.pdf"_s, true);
     EXPECT_EQ(PendingOutputFile::removeLeftovers(dir.path()), 1);
     QStringList kept{u".novo.pdf.omv-"_s + gone + u"-zz9zz9.part"_s,
@@ -179,8 +179,8 @@ TEST(PendingOutputFile, AFullDiskIsToldAsSuchNamingTheChosenFile)
     const QByteArray block(4096, 'x');
     for (int i = 0; i < 64 && out.write(block) == block.size(); ++i) {
     }
-    const QString text = pending.describeFailure(u"Não foi possível gravar '%1': Unknown error"_s
-                                                     .arg(pending.writePath()));
+    const QString text = pending.describeFailure(
+        u"Não foi possível gravar '%1': Unknown error"_s.arg(pending.writePath()));
     EXPECT_EQ(text, u"Não foi possível gravar '%1': o disco está cheio."_s.arg(target));
 }
 
@@ -205,7 +205,8 @@ class FailingRun : public ::testing::TestWithParam<SinkCase>
 // Rows 1 to 5000, where row 1501 raises an error in the database (an integer overflow): the run
 // fails well after the sink has begun writing. (The PostgreSQL driver reads a failing result
 // whole before the first row, so the failure there comes before the sink begins.)
-const QByteArray failingOnSqlite = R"({"title": "Falha", "queries": [{"sql": "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000) SELECT I, abs(1500 - I - 9223372036854775807) AS V FROM N"}], "columns": [{"field": "I", "format": "integer"}, {"field": "V"}]})";
+const QByteArray failingOnSqlite =
+    R"({"title": "Falha", "queries": [{"sql": "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000) SELECT I, abs(1500 - I - 9223372036854775807) AS V FROM N"}], "columns": [{"field": "I", "format": "integer"}, {"field": "V"}]})";
 
 } // namespace
 
@@ -214,8 +215,7 @@ TEST_P(FailingRun, AFailureInTheMiddleOfTheRowsLeavesNoFileAndTheOldOneAsItWas)
     DATABASE_OR_SKIP(GetParam().engine, db);
     const ReportDefinition def = definitionOf(failingOnSqlite);
     QTemporaryDir dir;
-    const QString target =
-        dir.filePath(u"relatorio."_s + reportFormatExtension(GetParam().format));
+    const QString target = dir.filePath(u"relatorio."_s + reportFormatExtension(GetParam().format));
     Binder binder;
     {
         const std::unique_ptr<ReportSink> sink = createReportFileSink(GetParam().format);

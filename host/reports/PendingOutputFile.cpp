@@ -151,6 +151,7 @@ bool PendingOutputFile::create(const QString &target, const OutputPathRule &rule
 
 bool PendingOutputFile::commit(QString *error)
 {
+    error->clear();
     if (fd_ < 0) {
         *error =
             u"Não foi possível gravar '%1': o arquivo temporário não está aberto."_s.arg(target_);
@@ -168,7 +169,8 @@ bool PendingOutputFile::commit(QString *error)
     }
     struct stat old = {};
     const bool replacing = ::stat(encoded(resolved_).constData(), &old) == 0;
-    const mode_t mode = replacing ? mode_t(old.st_mode & 07777) : newFileMode();
+    // The permission bits only: a set-user-ID bit would not survive writing in place either.
+    const mode_t mode = replacing ? mode_t(old.st_mode & 0777) : newFileMode();
     if (::fchmod(fd_, mode) != 0 || !place(error)) {
         if (error->isEmpty())
             *error = u"Não foi possível gravar '%1': %2."_s.arg(target_, systemErrorText(errno));

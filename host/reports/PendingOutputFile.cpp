@@ -118,12 +118,13 @@ bool PendingOutputFile::create(const QString &target, const OutputPathRule &rule
     const QString folder = QFileInfo(resolved_).absolutePath();
     removeLeftovers(folder);
 
-    fd_ = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (kind_ == Kind::Unnamed)
+        fd_ = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ >= 0 && ::access(encoded(procPath(fd_)).constData(), F_OK) == 0) {
         writePath_ = procPath(fd_);
         return true;
     }
-    const int unnamedError = fd_ >= 0 ? EOPNOTSUPP : errno;
+    const int unnamedError = kind_ == Kind::Named || fd_ >= 0 ? EOPNOTSUPP : errno;
     if (fd_ >= 0) {
         ::close(fd_); // no /proc to reach it by name: a named file instead
         fd_ = -1;

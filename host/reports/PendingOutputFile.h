@@ -20,7 +20,9 @@
 class OMV_REPORTS_EXPORT PendingOutputFile
 {
 public:
-    PendingOutputFile() = default;
+    enum class Kind { Unnamed, Named };
+    // Named: the named temporary file straight away, as on a file system without unnamed files.
+    explicit PendingOutputFile(Kind kind = Kind::Unnamed) : kind_(kind) {}
     ~PendingOutputFile(); // discards the file unless committed
     PendingOutputFile(const PendingOutputFile &) = delete;
     PendingOutputFile &operator=(const PendingOutputFile &) = delete;
@@ -54,6 +56,7 @@ public:
 private:
     bool place(QString *error);
 
+    Kind kind_;
     OutputPathRule rule_;
     QString target_;   // as given
     QString resolved_; // links resolved

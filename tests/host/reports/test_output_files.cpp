@@ -16,6 +16,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -160,6 +161,57 @@ TEST(PendingOutputFile, RemovesOnlyLeftoversOfAGoneWriterOlderThanThisProcess)
     QStringList left = everything(dir.path());
     left.sort();
     EXPECT_EQ(left.join(u' ').toStdString(), kept.join(u' ').toStdString());
+}
+
+// Where the file system has no unnamed files: a hidden file of our naming while it is written,
+// renamed over the target on commit, removed when discarded, and removed at a later run when the
+// process that wrote it was killed.
+TEST(PendingOutputFile, TheNamedFallbackLeavesNothingButTheTarget)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"lista.csv"_s);
+    QString error;
+    {
+        PendingOutputFile pending(PendingOutputFile::Kind::Named);
+        ASSERT_TRUE(pending.create(target, OutputPathRule(), &error)) << error.toStdString();
+        ASSERT_TRUE(writeThrough(pending, "descartado"));
+        const QStringList writing = everything(dir.path());
+        ASSERT_EQ(writing.size(), 1);
+        EXPECT_TRUE(writing.first().startsWith(u".lista.csv.omv-%1-"_s.arg(::getpid())))
+            << writing.first().toStdString();
+    }
+    EXPECT_EQ(everything(dir.path()), QStringList()) << "discarded";
+    {
+        PendingOutputFile pending(PendingOutputFile::Kind::Named);
+        ASSERT_TRUE(pending.create(target, OutputPathRule(), &error)) << error.toStdString();
+        ASSERT_TRUE(writeThrough(pending, "gravado"));
+        ASSERT_TRUE(pending.commit(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(everything(dir.path()), QStringList{u"lista.csv"_s});
+    EXPECT_EQ(contentOf(target), "gravado");
+
+    // A writer killed in the middle: its file stays until a later run in that folder.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PendingOutputFile pending(PendingOutputFile::Kind::Named);
+        QString childError;
+        if (pending.create(target, OutputPathRule(), &childError))
+            writeThrough(pending, "pela metade");
+        ::_exit(0); // as if killed: nothing cleans up
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    QStringList left = everything(dir.path());
+    left.removeAll(u"lista.csv"_s);
+    ASSERT_EQ(left.size(), 1) << "the killed writer's file";
+    // Made before the next run began.
+    const struct timeval times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(dir.filePath(left.first())).constData(), times), 0);
+    PendingOutputFile next;
+    ASSERT_TRUE(next.create(target, OutputPathRule(), &error)) << error.toStdString();
+    EXPECT_EQ(everything(dir.path()), QStringList{u"lista.csv"_s});
+    EXPECT_EQ(contentOf(target), "gravado");
 }
 
 TEST(PendingOutputFile, AFullDiskIsToldAsSuchNamingTheChosenFile)

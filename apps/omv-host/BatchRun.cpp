@@ -8,11 +8,14 @@
 #include "HostSettings.h"
 #include "SettleEvents.h"
 #include "KnownSettings.h"
+#include "QuitSignals.h"
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
 #include <vcl/Exceptions.h>
+#include <reportbase/HostOutputRule.h>
 #include <reportbase/ReportActions.h>
+#include <reports/ReportProgress.h>
 #include <reportbase/TfrmDadosBkgRel.h>
 #include <reports/ReportRunCounts.h>
 #include <vcl/TApplication.h>
@@ -24,6 +27,7 @@
 #include <QScopeGuard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <csignal>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +40,28 @@ const QStringList batchOnly{u"--report"_s, u"--save-as"_s, u"--set"_s,
 void err(const QString &text)
 {
     std::fprintf(stderr, "omv-host: %s\n", text.toUtf8().constData());
+}
+
+// A signal to quit cancels the run between rows, as a user's "Cancelar" would.
+class SignalCancel : public ReportProgress
+{
+public:
+    explicit SignalCancel(const QuitSignals &quit) : quit_(quit) {}
+    void progress(qint64, int) override {}
+    bool cancelRequested() const override { return quit_.caught() != 0; }
+
+private:
+    const QuitSignals &quit_;
+};
+
+// 128 + the signal, as a shell reports a command ended by it.
+int cancelledBy(int signalNumber)
+{
+    if (signalNumber != SIGINT)
+        signalNumber = SIGTERM;
+    const char *name = signalNumber == SIGINT ? "SIGINT" : "SIGTERM";
+    err(u"execução cancelada (%1): nenhum arquivo foi gravado."_s.arg(QLatin1StringView(name)));
+    return 128 + signalNumber;
 }
 
 } // namespace
@@ -100,6 +126,18 @@ int BatchRun::run(const QStringList &arguments)
     }
     for (const QString &warning : db.warnings)
         err(warning); // a run from cron has no one to show a box to
+    // The target is refused before anything runs: the host's own files, anything but a regular
+    // file the user may write. The screen's save-as checks it again.
+    const QString target = QFileInfo(o.saveAs).absoluteFilePath();
+    if (const OutputPathRule::Decision decision =
+            hostOutputRule(settingsFile, db.params).check(o.saveAs);
+        !decision.ok()) {
+        err(decision.error);
+        return Failed;
+    }
+    // SIGTERM and SIGINT cancel the run: no file is left, and the exit code says which.
+    QuitSignals quitSignals;
+    SignalCancel cancel(quitSignals);
     // Checked now, as an interactive start checks it: a database that cannot be opened is a
     // failure of the run, not a refusal of the filters at the screen's first lookup.
     try {
@@ -172,14 +210,20 @@ int BatchRun::run(const QStringList &arguments)
             }
             screen->cbbReportNames->setCurrentIndex(index);
 
+            if (const int signalNumber = quitSignals.caught())
+                return cancelledBy(signalNumber);
             ReportActions &actions = *screen->reportActions();
-            actions.setSaveTarget(QFileInfo(o.saveAs).absoluteFilePath(), o.format);
+            actions.setSaveTarget(target, o.format);
+            actions.setRunProgress(&cancel);
+            const auto noProgress = qScopeGuard([&] { actions.setRunProgress(nullptr); });
             // The button, as a user presses it: the gate and the validators run first.
             screen->sbtSalvarComo->click();
             QApplication::processEvents();
             if (actions.hasSaveTarget())
                 return Refused; // the gate stopped it before the report ran
             const ReportRunResult &result = actions.lastResult();
+            if (result.cancelled)
+                return cancelledBy(quitSignals.caught());
             if (!result.ok)
                 return Failed; // its message is out already
             std::printf("%s\n", u"Relatório gravado em '%1': %2."_s

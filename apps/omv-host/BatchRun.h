@@ -15,7 +15,8 @@
 // Exit codes: 0 written (the rows and pages are printed), 2 a bad command line (an unknown
 // control, button, key, options set, report or format), 3 the screen refused the filters (its
 // message is printed), 1 anything else (settings, package, database, server, a damaged options
-// file, writing).
+// file, an output the output rule refuses, writing), 130 and 143 cancelled by SIGINT and SIGTERM
+// (no file is left).
 #include <QString>
 #include <QStringList>
 #include <optional>

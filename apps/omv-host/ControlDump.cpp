@@ -1,5 +1,7 @@
 #include "ControlDump.h"
 
+#include <reports/PendingOutputFile.h>
+
 #include <vcl/TComboBox.h>
 #include <vcl/TControl.h>
 #include <vcl/TEdit.h>
@@ -13,7 +15,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -154,13 +156,19 @@ QJsonObject ControlDump::capture(const QWidget *screen)
     return dump;
 }
 
-QString ControlDump::write(const QWidget *screen, const QString &file)
+QString ControlDump::write(const QWidget *screen, const QString &file, const OutputPathRule &rule)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return u"Não foi possível gravar '%1': %2"_s.arg(file, out.errorString());
-    out.write(QJsonDocument(capture(screen)).toJson(QJsonDocument::Indented));
-    if (!out.commit())
-        return u"Não foi possível gravar '%1': %2"_s.arg(file, out.errorString());
+    PendingOutputFile pending;
+    QString error;
+    if (!pending.create(file, rule, &error))
+        return error;
+    QFile out(pending.writePath());
+    const QByteArray json = QJsonDocument(capture(screen)).toJson(QJsonDocument::Indented);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(json) != json.size() ||
+        !out.flush())
+        return pending.describeFailure(u"Não foi possível gravar '%1'."_s.arg(file));
+    out.close();
+    if (!pending.commit(&error))
+        return error;
     return {};
 }

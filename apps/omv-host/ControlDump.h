@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QString>
 
+class OutputPathRule;
 class QWidget;
 
 class ControlDump
@@ -21,6 +22,7 @@ public:
     static QJsonObject capture(const QWidget *screen);
     // The names Tab visits on screen, in order.
     static QStringList tabOrder(const QWidget *screen);
-    // Writes capture(screen) to file, indented; returns an error in Portuguese, or empty.
-    static QString write(const QWidget *screen, const QString &file);
+    // Writes capture(screen) to file, indented, through the output rule; returns an error in
+    // Portuguese, or empty.
+    static QString write(const QWidget *screen, const QString &file, const OutputPathRule &rule);
 };

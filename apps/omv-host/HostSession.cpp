@@ -12,6 +12,7 @@
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
+#include <reportbase/HostOutputRule.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TForm.h>
@@ -67,12 +68,10 @@ int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
         Application()->ShowMessage(TMsgKind::Warning, warning);
     }
 
-    QStringList inputs{settingsFile};
-    if (db.params.driver == u"QSQLITE"_s)
-        inputs.append(db.params.databaseName);
+    outputRule_ = hostOutputRule(settingsFile, db.params);
     if (const QString clash = OutputTargets::check({{u"--dump-controls"_s, options_.dumpFile},
                                                     {u"--screenshot"_s, options_.screenshotFile}},
-                                                   inputs);
+                                                   outputRule_);
         !clash.isEmpty()) {
         showError(clash);
         return UsageFailed;
@@ -175,7 +174,8 @@ bool HostSession::writeDump(HostMainForm &main)
 {
     if (options_.dumpFile.isEmpty() || dumpFailed_)
         return !dumpFailed_;
-    if (const QString error = ControlDump::write(main.currentScreen(), options_.dumpFile);
+    if (const QString error =
+            ControlDump::write(main.currentScreen(), options_.dumpFile, outputRule_);
         !error.isEmpty()) {
         showError(error);
         dumpFailed_ = true;
@@ -189,7 +189,7 @@ bool HostSession::writeScreenshot(HostMainForm &main)
     TForm *screen = main.currentScreen();
     if (options_.screenshotFile.isEmpty() || !screen)
         return true;
-    if (const QString error = ScreenCapture::save(*screen, options_.screenshotFile);
+    if (const QString error = ScreenCapture::save(*screen, options_.screenshotFile, outputRule_);
         !error.isEmpty()) {
         showError(error);
         return false;

@@ -9,6 +9,8 @@
 #include "HostOptions.h"
 #include "HostSettings.h"
 
+#include <reports/OutputPathRule.h>
+
 class HostMainForm;
 class HostPackages;
 class TdtmDBGeral;
@@ -19,8 +21,8 @@ public:
     // Exit codes of run(): OpenFailed when --open could not open its screen and the run was to
     // quit after it; SettingsFailed for a settings file that is missing, unreadable or wrong;
     // OutputFailed when the dump or the screenshot could not be written; DatabaseFailed when the
-    // database of the settings cannot be opened; UsageFailed for an output that would overwrite
-    // an input (as main's exit code for a bad command line).
+    // database of the settings cannot be opened; UsageFailed for an output the output rule
+    // refuses (as main's exit code for a bad command line).
     enum ExitCode {
         Ok = 0,
         OpenFailed = 1,
@@ -45,5 +47,6 @@ private:
     void closeScreens(HostMainForm &main);
 
     HostOptions options_;
+    OutputPathRule outputRule_; // where the dump and the screenshot may go
     bool dumpFailed_ = false; // told once; not tried again
 };

@@ -1,14 +1,18 @@
 #pragma once
-// The files a run writes (--dump-controls, --screenshot) must not be files it reads: a slip on
-// the command line would otherwise overwrite the settings or the database.
+// The files a session writes (--dump-controls, --screenshot) go through the host's output rule
+// (reports/OutputPathRule.h): a slip on the command line must not overwrite the settings, the
+// database, a definition or a device.
+#include <reports/OutputPathRule.h>
+
 #include <QString>
 #include <QStringList>
 
 class OutputTargets
 {
 public:
-    // An error in Portuguese when an output is one of the inputs (the same file, through any
-    // path or link), else empty. Outputs that are empty or do not exist yet pass.
+    // The first refusal in Portuguese, after the option's name; empty when every output passes.
+    // Empty outputs are not asked for and pass; so does a path whose folder does not exist (the
+    // writing then fails with its message).
     static QString check(const QList<std::pair<QString, QString>> &outputs, // option, path
-                         const QStringList &inputs);
+                         const OutputPathRule &rule);
 };

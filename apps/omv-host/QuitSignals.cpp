@@ -37,8 +37,10 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
-        while (::read(fds_[0], &byte, 1) == 1)
+        while (::read(fds_[0], &byte, 1) == 1) {
+            last_ = byte;
             emit received(byte);
+        }
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -46,6 +48,14 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &previousTerm);
     sigaction(SIGINT, &action, &previousInt);
+}
+
+int QuitSignals::caught() const
+{
+    unsigned char byte = 0;
+    while (fds_[0] >= 0 && ::read(fds_[0], &byte, 1) == 1)
+        last_ = byte;
+    return last_;
 }
 
 QuitSignals::~QuitSignals()

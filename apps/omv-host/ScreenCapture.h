@@ -4,12 +4,13 @@
 #include <QImage>
 #include <QString>
 
+class OutputPathRule;
 class TForm;
 
 class ScreenCapture
 {
 public:
     static QImage grab(TForm &screen);
-    // Writes grab(screen) as PNG; returns an error in Portuguese, or empty.
-    static QString save(TForm &screen, const QString &file);
+    // Writes grab(screen) as PNG through the output rule; returns an error in Portuguese, or empty.
+    static QString save(TForm &screen, const QString &file, const OutputPathRule &rule);
 };

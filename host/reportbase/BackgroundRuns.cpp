@@ -2,6 +2,7 @@
 
 #include <components/Environment.h>
 #include <reports/BackgroundReportRun.h>
+#include <reports/PendingOutputFile.h>
 #include <reports/ReportFingerprint.h>
 
 #include <QDir>
@@ -245,10 +246,11 @@ void BackgroundRuns::finish(Entry &e, const ReportRunResult &result)
     if (result.ok) {
         e.info.state = BackgroundRunState::Done;
         for (const QString &copy : e.info.joinedFiles) {
-            QFile::remove(copy);
-            if (!QFile::copy(e.info.file, copy)) {
-                e.info.error = u"O relatório foi gravado em '%1', mas não pôde ser copiado para '%2'."_s
-                                   .arg(e.info.file, copy);
+            QString why;
+            if (!PendingOutputFile::copy(e.info.file, copy, e.request.outputRule, &why)) {
+                e.info.error =
+                    u"O relatório foi gravado em '%1', mas não pôde ser copiado para '%2': %3"_s
+                        .arg(e.info.file, copy, why);
             }
         }
     } else if (result.cancelled) {

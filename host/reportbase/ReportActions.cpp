@@ -2,6 +2,7 @@
 
 #include "BackgroundRuns.h"
 #include "BackgroundRunsWindow.h"
+#include "HostOutputRule.h"
 #include "ReportDesignerWindow.h"
 #include "ReportPreviewWindow.h"
 #include "ReportPrinting.h"
@@ -165,23 +166,37 @@ std::optional<ReportFileFormat> ReportActions::askFormat()
 
 std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const QString &title)
 {
-    if (saveTarget_)
-        return *std::exchange(saveTarget_, std::nullopt);
-    const auto format = askFormat();
-    if (!format)
+    std::optional<QPair<QString, ReportFileFormat>> target;
+    if (saveTarget_) {
+        target = std::exchange(saveTarget_, std::nullopt);
+    } else {
+        const auto format = askFormat();
+        if (!format)
+            return std::nullopt;
+        TSaveDialog *dialog = screen_.svdSaveReport;
+        const QString extension = reportFormatExtension(*format);
+        dialog->SetDefaultExt(extension);
+        dialog->SetFilterIndex(int(*format) + 1);
+        dialog->SetFileName(reportFileName(title, extension));
+        if (!dialog->Execute())
+            return std::nullopt;
+        target = QPair<QString, ReportFileFormat>(dialog->FileName(), *format);
+    }
+    // Refused before anything runs: the host's own files, and anything but a regular file the
+    // user may write.
+    if (const OutputPathRule::Decision decision = hostOutputRule().check(target->first);
+        !decision.ok()) {
+        lastResult_ = {};
+        lastResult_.error = decision.error;
+        showError(decision.error);
         return std::nullopt;
-    TSaveDialog *dialog = screen_.svdSaveReport;
-    const QString extension = reportFormatExtension(*format);
-    dialog->SetDefaultExt(extension);
-    dialog->SetFilterIndex(int(*format) + 1);
-    dialog->SetFileName(reportFileName(title, extension));
-    if (!dialog->Execute())
-        return std::nullopt;
-    return QPair<QString, ReportFileFormat>(dialog->FileName(), *format);
+    }
+    return target;
 }
 
 void ReportActions::saveAs()
 {
+    lastResult_ = {};
     const ReportDefinition definition = chosenDefinition();
     const auto target = askTarget(definition.title);
     if (!target)
@@ -210,6 +225,7 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
     if (request.parameters.ok())
         request.filterSummary += u'\n' + reportOutputStamp(definition.version, request.parameters);
     request.target = target;
+    request.outputRule = hostOutputRule();
     return request;
 }
 
@@ -226,7 +242,7 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
                                                std::unique_ptr<ReportSink> sink)
 {
     if (!TApplication::hasDisplay())
-        return runReport(request, *sink);
+        return runReport(request, *sink, runProgress_);
 
     BackgroundReportRun run(std::move(request), std::move(sink));
     QProgressDialog progress(u"Gerando o relatório..."_s, u"Cancelar"_s, 0, 0, &screen_);
@@ -276,7 +292,8 @@ void ReportActions::print()
             showError(lastResult_.error);
         return;
     }
-    printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title, &screen_);
+    printWithDialog(pages, ReportPageLayout::pageSize(definition.page), definition.title,
+                    hostOutputRule(), &screen_);
 }
 
 QString ReportActions::chosenFile() const

@@ -18,6 +18,7 @@
 #include <optional>
 
 class BackgroundRuns;
+class ReportProgress;
 class BackgroundRunsWindow;
 class ReportDesignerWindow;
 class ReportPreviewWindow;
@@ -79,6 +80,10 @@ public:
     void newDefinition();
     std::function<std::optional<QString>(const QString &caption, const QString &prompt)> askTitle;
 
+    // Without a display the run stays on the calling thread: this progress (not owned; null for
+    // none) is told how it goes and may cancel it (batch mode: a signal to quit).
+    void setRunProgress(ReportProgress *progress) { runProgress_ = progress; }
+
     // Runs the definition into a file; the parameter event runs first, here.
     ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,
                               ReportFileFormat format);
@@ -93,5 +98,6 @@ private:
     TfrmDadosBkgRel &screen_;
     std::optional<QPair<QString, ReportFileFormat>> saveTarget_;
     ReportRunResult lastResult_;
+    ReportProgress *runProgress_ = nullptr;
     QPointer<BackgroundRuns> attachedRuns_;
 };

@@ -165,7 +165,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
                 percents[index]);
     });
     connect(d->print, &QPushButton::clicked, this, [this] {
-        printWithDialog(d->pages, d->pageSize, d->definition->title, this);
+        printWithDialog(d->pages, d->pageSize, d->definition->title, d->request.outputRule, this);
     });
     connect(d->saveAs, &QPushButton::clicked, this, [this] {
         if (onSaveAs)

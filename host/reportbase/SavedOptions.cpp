@@ -74,12 +74,17 @@ void SavedOptionsContent::put(const OptionSet &set)
     sets.append(set);
 }
 
-QString SavedOptionsFile::defaultPath(const QString &screenCode)
+QString SavedOptionsFile::folder()
 {
     QString base = qEnvironmentVariable("OMV_DATA_DIR");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/omv"_s;
-    return base + u"/opcoes/"_s + screenCode + u".opc"_s;
+    return base + u"/opcoes"_s;
+}
+
+QString SavedOptionsFile::defaultPath(const QString &screenCode)
+{
+    return folder() + u'/' + screenCode + u".opc"_s;
 }
 
 bool SavedOptionsFile::isValidSetName(const QString &name)

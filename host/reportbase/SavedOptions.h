@@ -45,6 +45,8 @@ public:
     explicit SavedOptionsFile(QString path) : path_(std::move(path)) {}
 
     static QString defaultPath(const QString &screenCode);
+    // The folder of every screen's options file.
+    static QString folder();
     QString path() const { return path_; }
 
     // A missing file reads as no sets. A file that cannot be read or does not follow the form

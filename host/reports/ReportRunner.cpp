@@ -1,5 +1,6 @@
 #include "ReportRunner.h"
 
+#include "PendingOutputFile.h"
 #include "ReportConnection.h"
 #include "ReportProgress.h"
 #include "ReportRowCursor.h"
@@ -7,13 +8,6 @@
 #include "ReportValueCheck.h"
 #include "ReportValueFormat.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <QUuid>
-
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -21,51 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int progressEvery = 1000;
-
-// A temporary file beside the target, renamed over it only on success.
-class PendingFile
-{
-public:
-    bool create(const QString &target, QString *error)
-    {
-        const QFileInfo info(target);
-        if (!info.absoluteDir().exists()) {
-            *error = u"A pasta '%1' não existe."_s.arg(info.absolutePath());
-            return false;
-        }
-        temp_ = std::make_unique<QTemporaryFile>(
-            info.absoluteDir().filePath(u"."_s + info.fileName() + u".XXXXXX.part"_s));
-        if (!temp_->open()) {
-            *error = u"Não foi possível gravar em '%1': %2"_s.arg(info.absolutePath(),
-                                                                  temp_->errorString());
-            return false;
-        }
-        temp_->close(); // the sink opens it by name
-        target_ = info.absoluteFilePath();
-        return true;
-    }
-    QString path() const { return temp_ ? temp_->fileName() : QString(); }
-    bool commit(QString *error)
-    {
-        // The file takes the permissions of the one it replaces, or the usual ones of a new file
-        // (the temporary file is private to its owner).
-        const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        temp_->setPermissions(QFileInfo::exists(target_) ? QFile::permissions(target_) : usual);
-        // rename(2) replaces the target in one step.
-        if (std::rename(QFile::encodeName(path()).constData(),
-                        QFile::encodeName(target_).constData()) != 0) {
-            *error = u"Não foi possível gravar '%1'."_s.arg(target_);
-            return false;
-        }
-        temp_->setAutoRemove(false);
-        return true;
-    }
-
-private:
-    std::unique_ptr<QTemporaryFile> temp_; // removes the file unless committed
-    QString target_;
-};
 
 // "{FIELD}" placeholders of a group text, from the row's fields (formatted as their column when
 // there is one, else by the kind of value).
@@ -169,12 +118,13 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         groupFields.append(field);
     }
 
-    PendingFile file;
-    if (!request.target.isEmpty() && !file.create(request.target, &error))
+    // Written where nobody sees it; put in place only once complete.
+    PendingOutputFile file;
+    if (!request.target.isEmpty() && !file.create(request.target, request.outputRule, &error))
         return failed(error);
     ReportRunInfo info{&def, request.filterSummary, QDateTime::currentDateTime()};
-    if (!sink.begin(info, file.path(), &error))
-        return failed(error);
+    if (!sink.begin(info, file.writePath(), &error))
+        return failed(file.isOpen() ? file.describeFailure(error) : error);
 
     const int columnCount = int(def.columns.size());
     const int groupCount = int(def.groups.size());
@@ -250,7 +200,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         closeGroups(0);
     sink.summary(totals.asSums(columnCount));
     if (!sink.finish(&error))
-        return failed(error);
+        return failed(file.isOpen() ? file.describeFailure(error) : error);
     if (progress && progress->cancelRequested()) {
         result.cancelled = true;
         return result;

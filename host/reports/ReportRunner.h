@@ -4,9 +4,11 @@
 // hands the bands to a sink: group headers and footers with subtotals, detail rows, summary
 // totals. May run on any thread; it touches no widget.
 //
-// A file output is written to a temporary file beside the target and takes the target's name only
-// when the run succeeded: a failed or cancelled run leaves no file under that name (and leaves an
-// existing file there untouched).
+// A file output must pass the request's output rule, is written to an unnamed temporary file in
+// the target's folder (PendingOutputFile) and takes the target's name only when the run
+// succeeded: a failed, cancelled or killed run leaves no file (and leaves an existing file there
+// untouched).
+#include "OutputPathRule.h"
 #include "ReportQueryParameters.h"
 #include "ReportSink.h"
 #include "reports_export.h"
@@ -33,6 +35,7 @@ struct ReportRunRequest
     TConnectionParams database;
     QString filterSummary;
     QString target; // the file to write; empty when the sink is the screen
+    OutputPathRule outputRule; // what the target may not be (the host's own files)
 };
 
 OMV_REPORTS_EXPORT ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,

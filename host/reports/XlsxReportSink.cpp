@@ -1,10 +1,12 @@
 #include "XlsxReportSink.h"
 
 #include "ReportValueFormat.h"
+#include "StandardErrorCapture.h"
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -181,11 +183,32 @@ struct XlsxReportSink::Private
 
 XlsxReportSink::XlsxReportSink() : d(std::make_unique<Private>()) {}
 
+namespace {
+
+// libxlsxwriter's own lines on standard error; its error codes say the same.
+StandardErrorCapture libraryMessages()
+{
+    return StandardErrorCapture({QByteArrayLiteral("[ERROR]"), QByteArrayLiteral("[WARNING]")});
+}
+
+} // namespace
+
 XlsxReportSink::~XlsxReportSink()
 {
-    // A run that stopped early: close what was opened (the runner removes the file).
-    if (d->workbook)
-        workbook_close(d->workbook);
+    // A run that stopped early: the workbook is dropped, never written. Closing it would write
+    // the file again by name after the runner has discarded it.
+    if (d->workbook) {
+        lxw_worksheet *sheet = nullptr;
+        LXW_FOREACH_WORKSHEET(sheet, d->workbook)
+        {
+            // The rows kept on disk in constant-memory mode; freeing the workbook leaves them open.
+            if (sheet->optimize_tmpfile) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(d->workbook);
+    }
 }
 
 void XlsxReportSink::setRowsPerSheet(int rows)
@@ -200,7 +223,10 @@ bool XlsxReportSink::begin(const ReportRunInfo &info, const QString &path, QStri
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = path.toUtf8();
-    d->workbook = workbook_new_opt(file.constData(), &options);
+    {
+        StandardErrorCapture quiet = libraryMessages();
+        d->workbook = workbook_new_opt(file.constData(), &options);
+    }
     if (!d->workbook) {
         *error = u"Não foi possível criar a planilha '%1'."_s.arg(path);
         return false;
@@ -253,7 +279,9 @@ bool XlsxReportSink::finish(QString *error)
 {
     d->filterSheet();
     d->writeFilters();
+    StandardErrorCapture quiet = libraryMessages();
     const lxw_error closed = workbook_close(d->workbook);
+    quiet.stop();
     d->workbook = nullptr;
     d->note(closed);
     if (d->error != LXW_NO_ERROR) {

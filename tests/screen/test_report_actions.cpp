@@ -6,6 +6,7 @@
 #include "support/ReportScreenFixture.h"
 
 #include <components/TDateEditPlus.h>
+#include <reportbase/HostOutputRule.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/ReportPreviewWindow.h>
 #include <reportbase/ReportPrinting.h>
@@ -378,4 +379,48 @@ TEST_F(ReportActionsTest, ANewDefinitionAsksItsTitleAndIsChosen)
     screen->reportActions()->setSaveTarget(file, ReportFileFormat::Csv);
     QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
     EXPECT_EQ(readCsv(file).size(), 7) << "the captions and the six branches";
+}
+
+// Save-as, a background run and printing to a PDF file refuse what the host lives on (here a
+// definition of the reports folder, and a folder) before anything runs, and leave it as it was.
+TEST_F(ReportActionsTest, EveryOutputRefusesTheHostsOwnFilesAndTouchesNothing)
+{
+    choose(u"Resumo por vendedor"_s);
+    const QString definition = reports.filePath(u"Omv072/resumo-por-vendedor.json"_s);
+    QFile file(definition);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    const auto unchanged = [&] {
+        QFile again(definition);
+        return again.open(QIODevice::ReadOnly) && again.readAll() == original;
+    };
+
+    screen->reportActions()->setSaveTarget(definition, ReportFileFormat::Csv);
+    QTest::mouseClick(screen->sbtSalvarComo, Qt::LeftButton);
+    EXPECT_FALSE(screen->reportActions()->lastResult().ok);
+    EXPECT_TRUE(
+        recorder.lastText().contains(u"'%1': fica na pasta dos relatórios"_s.arg(definition)))
+        << recorder.lastText().toStdString();
+    EXPECT_TRUE(unchanged());
+
+    screen->reportActions()->setSaveTarget(out.path(), ReportFileFormat::Csv);
+    EXPECT_EQ(screen->reportActions()->runInBackground(), 0);
+    EXPECT_TRUE(recorder.lastText().contains(u"é uma pasta"_s))
+        << recorder.lastText().toStdString();
+
+    PageStore pages;
+    QPrinter printer(QPrinter::HighResolution);
+    const QSizeF a4(595, 842);
+    EXPECT_TRUE(printToPdfFile(pages, a4, printer, definition, hostOutputRule())
+                    .contains(u"fica na pasta dos relatórios"_s));
+    EXPECT_TRUE(unchanged());
+    // A file that may be written gets the PDF, and nothing else is left beside it.
+    const QString printed = out.filePath(u"impresso.pdf"_s);
+    EXPECT_EQ(printToPdfFile(pages, a4, printer, printed, hostOutputRule()), QString());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"impresso.pdf"_s});
+    QFile pdf(printed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }

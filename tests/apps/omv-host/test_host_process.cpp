@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -202,12 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       4, "QIBASE 127.0.0.1//dados/omv.fdb: o driver QIBASE não está instalado."},
         // Outputs that would overwrite inputs.
-        HostErrorCase{"DumpOverTheSettings",
-                      [](const QTemporaryDir &d) {
-                          const QString file = settingsWith(d, {});
-                          return QStringList{u"--config"_s, file, u"--dump-controls"_s, file};
-                      },
-                      64, "--dump-controls '%DIR%/omv.ini' é o arquivo %DIR%/omv.ini"},
+        HostErrorCase{
+            "DumpOverTheSettings",
+            [](const QTemporaryDir &d) {
+                const QString file = settingsWith(d, {});
+                return QStringList{u"--config"_s, file, u"--dump-controls"_s, file};
+            },
+            64,
+            "--dump-controls: Não é possível gravar o arquivo de saída '%DIR%/omv.ini': é o "
+            "arquivo de configuração em uso."},
         HostErrorCase{"ScreenshotOverTheDatabase",
                       [](const QTemporaryDir &d) {
                           return QStringList{
@@ -219,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                               d.path() + u"/./demo.db"_s,
                               u"--quit-after-open"_s};
                       },
-                      64, "é o arquivo %DIR%/demo.db"}),
+                      64,
+                      "--screenshot: Não é possível gravar o arquivo de saída '%DIR%/./demo.db': é "
+                      "o banco "
+                      "de dados em uso."}),
     [](const ::testing::TestParamInfo<HostErrorCase> &info) {
         return std::string(info.param.name);
     });
@@ -264,6 +271,93 @@ TEST(OmvHost, AnOutputRefusedForBeingAnInputLeavesTheInputAsItWas)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), original);
 }
+
+namespace {
+
+struct SessionOutputCase
+{
+    const char *name;
+    const char *option;
+    // Makes the target in dir and returns it.
+    std::function<QString(const QTemporaryDir &dir)> make;
+    const char16_t *why;
+};
+
+void PrintTo(const SessionOutputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OmvHostSessionOutput : public ::testing::TestWithParam<SessionOutputCase>
+{
+};
+
+} // namespace
+
+// The dump and the screenshot go through the same rule as every output of the host.
+TEST_P(OmvHostSessionOutput, ARefusedOutputExits64NamingWhyAndIsLeftAsItWas)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = settingsWith(dir, {{u"packages/FIX"_s, fixture("fixture_whole")}});
+    HostProcess::writeSettings(settings, {{u"reports/dir"_s, dir.filePath(u"relatorios"_s)}});
+    const QString target = GetParam().make(dir);
+    QFile before(target);
+    const QByteArray original = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+    const bool wasFolder = QFileInfo(target).isDir();
+    const HostRun run =
+        HostProcess::run({u"--config"_s, settings, u"--open"_s, u"FIX"_s,
+                          QString::fromLatin1(GetParam().option), target, u"--quit-after-open"_s});
+    EXPECT_EQ(run.exitCode, 64) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(target)) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QString::fromUtf16(GetParam().why)))
+        << run.standardError.toStdString();
+    EXPECT_EQ(QFileInfo(target).isDir(), wasFolder);
+    if (!wasFolder) {
+        QFile after(target);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OmvHostSessionOutput,
+    ::testing::Values(SessionOutputCase{"DumpOverTheDatabase", "--dump-controls",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            return d.filePath(u"demo.db"_s);
+                                        },
+                                        u"é o banco de dados em uso"},
+                      SessionOutputCase{"DumpIntoTheReportsFolder", "--dump-controls",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QDir().mkpath(d.filePath(u"relatorios/Omv072"_s));
+                                            QFile definition(
+                                                d.filePath(u"relatorios/Omv072/a.json"_s));
+                                            EXPECT_TRUE(definition.open(QIODevice::WriteOnly));
+                                            definition.write("{}");
+                                            return definition.fileName();
+                                        },
+                                        u"fica na pasta dos relatórios"},
+                      SessionOutputCase{"ScreenshotOverAFolder", "--screenshot",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QDir().mkpath(d.filePath(u"imagens"_s));
+                                            return d.filePath(u"imagens"_s);
+                                        },
+                                        u"é uma pasta"},
+                      SessionOutputCase{"ScreenshotOverAReadOnlyFile", "--screenshot",
+                                        [](const QTemporaryDir &d) -> QString {
+                                            QFile file(d.filePath(u"tela.png"_s));
+                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                            file.write("antiga");
+                                            file.close();
+                                            file.setPermissions(QFileDevice::ReadOwner |
+                                                                QFileDevice::ReadGroup |
+                                                                QFileDevice::ReadOther);
+                                            return file.fileName();
+                                        },
+                                        u"o arquivo é somente leitura"}),
+    [](const ::testing::TestParamInfo<SessionOutputCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(OmvHost, ADisplayThatCannotBeOpenedIsToldWithHowToRunWithoutOne)
 {

@@ -358,16 +358,19 @@ TEST(ReportXlsx, RowsGoOnInTheNextSheetWhenOneIsFull)
     const QJsonObject book = readXlsx(target);
     EXPECT_EQ(book.keys(), (QStringList{u"Filtros"_s, u"Relatório"_s, u"Relatório (2)"_s,
                                         u"Relatório (3)"_s}));
-    QList<double> values;
+    QList<QJsonValue> values;
     for (const QString &sheet : {u"Relatório"_s, u"Relatório (2)"_s, u"Relatório (3)"_s}) {
         const QJsonArray rows = book[sheet].toArray();
         EXPECT_EQ(rows[0].toArray()[0].toString(), u"I"_s) << "captions atop every sheet";
         for (qsizetype r = 1; r < rows.size(); ++r)
-            values.append(rows[r].toArray()[0].toDouble());
+            values.append(rows[r].toArray()[0]);
     }
-    ASSERT_EQ(values.size(), 251) << "250 rows and the total";
+    // The summed first column: the label on its row, the total on the next.
+    ASSERT_EQ(values.size(), 252) << "250 rows, the label and the total";
     for (int i = 0; i < 250; ++i)
-        EXPECT_EQ(values[i], i + 1);
+        EXPECT_EQ(values[i].toDouble(), i + 1);
+    EXPECT_EQ(values[250].toString(), u"Total geral"_s);
+    EXPECT_EQ(values[251].toDouble(), 250 * 251 / 2);
 }
 
 TEST(ReportFileFormat, NamesAndExtensions)

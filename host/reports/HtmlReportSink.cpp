@@ -77,6 +77,10 @@ void HtmlReportSink::sumsRow(const QString &cssClass, const QString &text, const
         }
     }
     QString row = u"<tr class=\"%1 n%2\">"_s.arg(cssClass).arg(level);
+    // The first column summed: the text gets a row of its own above the sums.
+    if (firstSum == 0)
+        row += u"<td colspan=\"%1\">"_s.arg(sums.size()) + text.toHtmlEscaped() + u"</td></tr>\n"_s +
+               u"<tr class=\"%1 n%2\">"_s.arg(cssClass).arg(level);
     if (firstSum > 0)
         row += u"<td colspan=\"%1\">"_s.arg(firstSum) + text.toHtmlEscaped() + u"</td>"_s;
     for (int c = firstSum; c < sums.size(); ++c) {

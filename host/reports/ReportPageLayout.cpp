@@ -14,6 +14,7 @@ constexpr double pointsPerMm = 72.0 / 25.4;
 constexpr double detailHeight = 10.5;
 constexpr double bandHeight = 14;
 constexpr double bandLineStep = 10.5; // each further line of a multi-line group text
+constexpr double minimumLabelWidth = 40; // a footer's text beside its sums, at the least
 constexpr double headerTitleSize = 12;
 constexpr double headerTextSize = 7.5;
 constexpr double footerHeight = 16;
@@ -336,12 +337,9 @@ void ReportPageLayout::drawSums(double baseline, const ReportSums &sums, Font fo
 void ReportPageLayout::groupFooter(int level, const QString &text, const ReportSums &sums)
 {
     const QStringList lines = cappedLines(text);
-    const double height = bandHeight + double(lines.size() - 1) * bandLineStep;
-    placeBand(height);
     const double x = left_ + level * groupIndent;
-    canvas_.drawLine(x, y_ + 1, right_, y_ + 1, 0.4);
-    const double baseline = y_ + bandHeight - 4;
-    // The text runs up to the first column that carries a sum.
+    // The text runs up to the first column that carries a sum; when that leaves it no room (the
+    // first column is summed), the sums go on a line of their own below the text.
     double textRight = right_;
     for (int c = 0; c < sums.size(); ++c) {
         if (sums.at(c)) {
@@ -349,11 +347,19 @@ void ReportPageLayout::groupFooter(int level, const QString &text, const ReportS
             break;
         }
     }
+    const bool sumsBelow = textRight - x - 4 < minimumLabelWidth;
+    const double height =
+        bandHeight + double(lines.size() - 1 + (sumsBelow ? 1 : 0)) * bandLineStep;
+    placeBand(height);
+    canvas_.drawLine(x, y_ + 1, right_, y_ + 1, 0.4);
+    const double baseline = y_ + bandHeight - 4;
+    const double textWidth = sumsBelow ? right_ - x : textRight - x - 4;
     for (qsizetype i = 0; i < lines.size(); ++i)
         canvas_.drawText(x, baseline + double(i) * bandLineStep,
-                         fitted(lines.at(i), qMax(20.0, textRight - x - 4), Font::Bold, detailSize),
-                         Font::Bold, detailSize);
-    drawSums(baseline, sums, Font::Bold);
+                         fitted(lines.at(i), textWidth, Font::Bold, detailSize), Font::Bold,
+                         detailSize);
+    drawSums(sumsBelow ? baseline + double(lines.size()) * bandLineStep : baseline, sums,
+             Font::Bold);
     y_ += height + 2;
     open_.resize(qMin<qsizetype>(open_.size(), level)); // the group has ended
 }
@@ -361,13 +367,16 @@ void ReportPageLayout::groupFooter(int level, const QString &text, const ReportS
 void ReportPageLayout::summary(const ReportSums &totals)
 {
     open_ = waiting_; // every group has ended
-    placeBand(bandHeight + 4);
+    // With the first column summed, its total would stand on the label: the totals go below it.
+    const bool sumsBelow = !totals.isEmpty() && totals.first().has_value();
+    const double height = bandHeight + 4 + (sumsBelow ? bandLineStep : 0);
+    placeBand(height);
     canvas_.drawLine(left_, y_ + 1, right_, y_ + 1, 0.8);
     canvas_.drawLine(left_, y_ + 3, right_, y_ + 3, 0.8);
     const double baseline = y_ + bandHeight;
     canvas_.drawText(left_, baseline, u"Total geral"_s, Font::Bold, detailSize + 0.5);
-    drawSums(baseline, totals, Font::Bold);
-    y_ += bandHeight + 4;
+    drawSums(sumsBelow ? baseline + bandLineStep : baseline, totals, Font::Bold);
+    y_ += height;
 }
 
 bool ReportPageLayout::finish(QString *error)

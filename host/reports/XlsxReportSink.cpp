@@ -171,8 +171,11 @@ struct XlsxReportSink::Private
     }
     void sums(const QString &label, const ReportSums &values)
     {
-        const lxw_row_t r = nextRow();
+        lxw_row_t r = nextRow();
         text(r, 0, label, bold);
+        // The first column summed: its sum would take the label's cell, so it goes a row below.
+        if (!values.isEmpty() && values.first())
+            r = nextRow();
         for (int c = 0; c < values.size(); ++c) {
             if (values.at(c) && values.at(c)->isFinite())
                 note(worksheet_write_number(sheet, r, lxw_col_t(c), values.at(c)->toDouble(),

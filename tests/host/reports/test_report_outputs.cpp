@@ -12,6 +12,7 @@
 #include <reports/ReportValueFormat.h>
 #include <reports/XlsxReportSink.h>
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,6 +217,73 @@ TEST_P(ReportOutputs, HtmlHasTheFiltersAtTheHeadAndEveryRow)
 INSTANTIATE_TEST_SUITE_P(Engines, ReportOutputs,
                          ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
+// With the first column summed, the footers' texts and "Total geral" keep their place: the sums
+// go on a line (a row) of their own below them, in the PDF, the XLSX and the HTML.
+TEST(ReportOutputsFirstColumnSummed, KeepsTheLabelsOfTheSums)
+{
+    DATABASE_OR_SKIP(Engine::Sqlite, db);
+    QByteArray json = itemsByOrder;
+    json.replace(R"(    {"field": "NRPEDIDO", "caption": "Pedido", "format": "integer"},
+)", "");
+    json.replace(R"({"field": "VRITEM", "caption": "Valor do item", "format": "number:2"},)",
+                 "");
+    json.replace(R"("columns": [
+)", R"("columns": [
+    {"field": "VRITEM", "caption": "Valor do item", "format": "number:2"},
+    {"field": "NRPEDIDO", "caption": "Pedido", "format": "integer"},
+)");
+    const ReportDefinition def = definitionOf(json);
+    ASSERT_EQ(def.columns.first().field, u"VRITEM"_s);
+    const QList<OrderTotals> orders = expectedOrders(db);
+    const QString total = formatBrazilianNumber(sumOf(orders), 2, true);
+    QTemporaryDir dir;
+
+    const QString pdf = dir.filePath(u"itens.pdf"_s);
+    {
+        Binder binder;
+        PagedReportSink sink(std::make_unique<PdfStreamWriter>());
+        ASSERT_TRUE(run(def, db, sink, binder, pdf).ok);
+    }
+    const QStringList lines = pdfText(pdf).split(u'\n');
+    qsizetype labelLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed() == u"Total geral"_s)
+            labelLine = i;
+    }
+    ASSERT_GE(labelLine, 0) << "the label stands alone on its line";
+    EXPECT_TRUE(lines.value(labelLine + 1).contains(total)) << lines.value(labelLine + 1).toStdString();
+    const QString footer = u"Total do pedido "_s + orders.first().order;
+    EXPECT_TRUE(pdfText(pdf).contains(footer)) << "the footer's text is not cut to the first column";
+
+    const QString xlsx = dir.filePath(u"itens.xlsx"_s);
+    {
+        Binder binder;
+        XlsxReportSink sink;
+        ASSERT_TRUE(run(def, db, sink, binder, xlsx).ok);
+    }
+    const QJsonArray rows = readXlsx(xlsx).value(u"Relatório"_s).toArray();
+    qsizetype totalRow = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).toArray().first().toString() == u"Total geral"_s)
+            totalRow = i;
+    }
+    ASSERT_GE(totalRow, 0);
+    EXPECT_NEAR(rows.at(totalRow + 1).toArray().first().toDouble(), sumOf(orders), 0.005);
+
+    const QString html = dir.filePath(u"itens.html"_s);
+    {
+        Binder binder;
+        HtmlReportSink sink;
+        ASSERT_TRUE(run(def, db, sink, binder, html).ok);
+    }
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(u">Total geral</td>"_s));
+    EXPECT_TRUE(text.contains(u'>' + footer + u"</td>"_s));
+    EXPECT_TRUE(text.contains(u'>' + total + u"</td>"_s));
+}
+
 TEST(ReportPdf, KeepsEveryCharacterWinAnsiOrNot)
 {
     DATABASE_OR_SKIP(Engine::Sqlite, db);
@@ -290,16 +358,19 @@ TEST(ReportXlsx, RowsGoOnInTheNextSheetWhenOneIsFull)
     const QJsonObject book = readXlsx(target);
     EXPECT_EQ(book.keys(), (QStringList{u"Filtros"_s, u"Relatório"_s, u"Relatório (2)"_s,
                                         u"Relatório (3)"_s}));
-    QList<double> values;
+    QList<QJsonValue> values;
     for (const QString &sheet : {u"Relatório"_s, u"Relatório (2)"_s, u"Relatório (3)"_s}) {
         const QJsonArray rows = book[sheet].toArray();
         EXPECT_EQ(rows[0].toArray()[0].toString(), u"I"_s) << "captions atop every sheet";
         for (qsizetype r = 1; r < rows.size(); ++r)
-            values.append(rows[r].toArray()[0].toDouble());
+            values.append(rows[r].toArray()[0]);
     }
-    ASSERT_EQ(values.size(), 251) << "250 rows and the total";
+    // The summed first column: the label on its row, the total on the next.
+    ASSERT_EQ(values.size(), 252) << "250 rows, the label and the total";
     for (int i = 0; i < 250; ++i)
-        EXPECT_EQ(values[i], i + 1);
+        EXPECT_EQ(values[i].toDouble(), i + 1);
+    EXPECT_EQ(values[250].toString(), u"Total geral"_s);
+    EXPECT_EQ(values[251].toDouble(), 250 * 251 / 2);
 }
 
 TEST(ReportFileFormat, NamesAndExtensions)

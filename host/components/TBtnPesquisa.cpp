@@ -39,7 +39,9 @@ void TBtnPesquisa::SetCampo(TEdit *campo)
 // no focus, so the keyboard reaches it only from the field).
 bool TBtnPesquisa::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == campo_ && event->type() == QEvent::KeyPress) {
+    // The type first: while the field is being destroyed its events arrive here with the guarded
+    // pointer not yet cleared, and reading it then would treat a half-destroyed widget as a TEdit.
+    if (event->type() == QEvent::KeyPress && watched == campo_) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool opens = (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) ||
                            (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier);

@@ -1,6 +1,8 @@
 #include "HeadlessPlatform.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -52,6 +54,19 @@ bool HeadlessPlatform::selectIfNoDisplay()
         return false;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     return true;
+}
+
+std::unique_ptr<QTemporaryDir> HeadlessPlatform::privateRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return nullptr;
+    // QTemporaryDir makes the folder with mode 0700, which is what Qt asks of a runtime folder.
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                               QStringLiteral("/omv-runtime-XXXXXX"));
+    if (!dir->isValid())
+        return nullptr;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
+    return dir;
 }
 
 HeadlessPlatform::StartGuard::StartGuard(const char *programName)

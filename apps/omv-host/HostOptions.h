@@ -36,5 +36,8 @@ struct HostCommandLine
 
     // arguments with the program name first, as QCoreApplication::arguments() gives them.
     static HostCommandLine parse(const QStringList &arguments);
+    // Both modes, the batch options included.
     static QString usage();
+    // True when any argument (after the program name) is -h or --help.
+    static bool wantsHelp(const QStringList &arguments);
 };

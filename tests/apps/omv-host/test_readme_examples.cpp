@@ -12,12 +12,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -117,20 +120,45 @@ void expectNoRunNoise(const QString &output)
     EXPECT_FALSE(output.contains(u"propagateSizeHints"_s)) << output.toStdString();
 }
 
-// A folder laid out as the checkout once `./omv demo` has run without a display: build/bin and
-// build/lib of the real build, build/demo written by scripts/demo itself.
+// A folder laid out as a fresh checkout after its build: build/bin and build/lib of the real
+// build, and a home folder of its own.
+void layOutCheckout(const QTemporaryDir &checkout)
+{
+    ASSERT_TRUE(checkout.isValid());
+    const QDir root(checkout.path());
+    ASSERT_TRUE(root.mkpath(u"build"_s) && root.mkpath(u"home"_s));
+    const QString build = QDir(HostProcess::buildDir()).absolutePath();
+    for (const QString &folder : {u"bin"_s, u"lib"_s})
+        ASSERT_TRUE(QFile::link(build + u'/' + folder, root.filePath(u"build/"_s + folder)));
+}
+
+// The port the demo's settings name for the application server.
+quint16 serverPortOf(const QString &settingsFile)
+{
+    const QString settings = readText(settingsFile);
+    const QRegularExpressionMatch port =
+        QRegularExpression(u"\\[server\\][^\\[]*\\nport=(\\d+)"_s).match(settings);
+    EXPECT_TRUE(port.hasMatch()) << settings.toStdString();
+    return port.captured(1).toUShort();
+}
+
+bool somebodyListensOn(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, port);
+    return socket.waitForConnected(2000);
+}
+
+// The checkout once `./omv demo` has run without a display, build/demo written by scripts/demo
+// itself.
 class ReadmeOnTheDemo : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         checkout = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(checkout->isValid());
+        layOutCheckout(*checkout);
         const QDir root(checkout->path());
-        ASSERT_TRUE(root.mkpath(u"build"_s) && root.mkpath(u"home"_s));
-        const QString build = QDir(HostProcess::buildDir()).absolutePath();
-        for (const QString &folder : {u"bin"_s, u"lib"_s})
-            ASSERT_TRUE(QFile::link(build + u'/' + folder, root.filePath(u"build/"_s + folder)));
         demo = runInFolder(sourceDir() + u"/scripts/demo"_s, {root.filePath(u"build"_s)},
                            root.path(), environment());
     }
@@ -154,14 +182,9 @@ TEST_F(ReadmeOnTheDemo, TheDemoRunsQuietlyAndLeavesNoServerBehind)
 {
     expectNoRunNoise(demo.output);
     // Its settings still name the server's port, where nobody listens once the demo has ended.
-    const QString settings = readText(path(u"build/demo/omv.ini"_s));
-    const QRegularExpressionMatch port =
-        QRegularExpression(u"\\[server\\][^\\[]*\\nport=(\\d+)"_s).match(settings);
-    ASSERT_TRUE(port.hasMatch()) << settings.toStdString();
-    EXPECT_NE(port.captured(1), u"8211"_s) << "the demo's server takes a free port of its own";
-    QTcpSocket socket;
-    socket.connectToHost(u"127.0.0.1"_s, port.captured(1).toUShort());
-    EXPECT_FALSE(socket.waitForConnected(2000)) << "still listening on " << port.captured(1).toStdString();
+    const quint16 port = serverPortOf(path(u"build/demo/omv.ini"_s));
+    EXPECT_NE(port, 8211) << "the demo's server takes a free port of its own";
+    EXPECT_FALSE(somebodyListensOn(port)) << "still listening on " << port;
     EXPECT_TRUE(QFile::exists(path(u"build/demo/opcoes/OMV07230.opc"_s)));
 }
 
@@ -296,4 +319,51 @@ TEST_F(ReadmeOnTheDemo, TheControlTablesNameTheScreensFilterControls)
     }
     for (const QString &name : documented)
         EXPECT_TRUE(onScreen.contains(name)) << name.toStdString() << " is not on the screen";
+}
+
+TEST(ReadmeDemoOnADisplay, CtrlCClosesTheScreenAndStopsTheServer)
+{
+    const QTemporaryDir checkout;
+    layOutCheckout(checkout);
+    // A display as far as the demo can tell, drawn off-screen; the demo in a process group of its
+    // own, as in a terminal, which Ctrl-C signals as a whole.
+    QProcessEnvironment environment = newcomerEnvironment(checkout.filePath(u"home"_s));
+    environment.insert(u"WAYLAND_DISPLAY"_s, u"omv-test"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess demo;
+    demo.setWorkingDirectory(checkout.path());
+    demo.setProcessEnvironment(environment);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.setChildProcessModifier([] { ::setpgid(0, 0); });
+    demo.start(sourceDir() + u"/scripts/demo"_s, {checkout.filePath(u"build"_s)});
+    ASSERT_TRUE(demo.waitForStarted());
+    const pid_t group = pid_t(demo.processId());
+    // Whatever happens below, the demo's group (script, host, server) does not outlive the test.
+    const auto stopDemo = qScopeGuard([&] {
+        if (demo.state() != QProcess::NotRunning) {
+            ::kill(-group, SIGTERM);
+            demo.waitForFinished(30'000);
+        }
+    });
+
+    // The screen asks the server whether it is up when it opens: then it is there to be stopped.
+    const QString requests = checkout.filePath(u"build/demo/appserver.log"_s);
+    QString log;
+    for (int i = 0; i < 300 && !log.contains(u"health"_s) && demo.state() == QProcess::Running;
+         ++i) {
+        demo.waitForFinished(100);
+        QFile file(requests);
+        if (file.open(QIODevice::ReadOnly))
+            log = QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(log.contains(u"health"_s)) << QString::fromUtf8(demo.readAll()).toStdString();
+    const quint16 port = serverPortOf(checkout.filePath(u"build/demo/omv.ini"_s));
+    ASSERT_TRUE(somebodyListensOn(port));
+
+    ASSERT_EQ(::kill(-group, SIGINT), 0);
+    ASSERT_TRUE(demo.waitForFinished(30'000));
+    const QString output = QString::fromUtf8(demo.readAll());
+    EXPECT_TRUE(output.contains(u"application server stopped"_s)) << output.toStdString();
+    expectNoRunNoise(output);
+    EXPECT_FALSE(somebodyListensOn(port)) << "the server outlived the demo";
 }

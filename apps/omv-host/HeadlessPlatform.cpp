@@ -61,8 +61,8 @@ std::unique_ptr<QTemporaryDir> HeadlessPlatform::privateRuntimeDir()
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return nullptr;
     // QTemporaryDir makes the folder with mode 0700, which is what Qt asks of a runtime folder.
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                               QStringLiteral("/omv-runtime-XXXXXX"));
+    auto dir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/omv-runtime-XXXXXX"));
     if (!dir->isValid())
         return nullptr;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));

@@ -28,11 +28,11 @@ QString HostOptions::defaultSettingsFile()
 QString HostCommandLine::usage()
 {
     return u"Uso: omv-host [opções]\n"
-           u"       omv-host --config ARQUIVO --open CÓDIGO [--options NOME] [--set CONTROLE=VALOR]...\n"
-           u"                [--pick BOTÃO=CHAVE,CHAVE...]... --report TÍTULO --save-as ARQUIVO\n"
-           u"                [--format pdf|xlsx|csv|html]\n"
-           u"Aplicação hospedeira: carrega os pacotes de telas; no modo em lote, gera um relatório\n"
-           u"sem tela.\n"
+           u"     omv-host --config ARQUIVO --open CÓDIGO [--options NOME]\n"
+           u"              [--set CONTROLE=VALOR]... [--pick BOTÃO=CHAVE,CHAVE...]...\n"
+           u"              --report TÍTULO --save-as ARQUIVO [--format pdf|xlsx|csv|html]\n"
+           u"Aplicação hospedeira: carrega os pacotes de telas; no modo em lote, gera um\n"
+           u"relatório sem tela.\n"
            u"\n"
            u"Opções:\n"
            u"  --config ARQUIVO         arquivo de configurações (padrão: $OMV_CONFIG, ou\n"
@@ -65,10 +65,9 @@ QString HostCommandLine::usage()
 
 bool HostCommandLine::wantsHelp(const QStringList &arguments)
 {
-    return std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()),
-                       arguments.end(), [](const QString &argument) {
-                           return argument == u"-h"_s || argument == u"--help"_s;
-                       });
+    return std::any_of(
+        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+        [](const QString &argument) { return argument == u"-h"_s || argument == u"--help"_s; });
 }
 
 HostCommandLine HostCommandLine::parse(const QStringList &arguments)

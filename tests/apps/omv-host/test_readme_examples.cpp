@@ -80,9 +80,9 @@ QString section(const QString &markdown, const QString &heading)
 QProcessEnvironment newcomerEnvironment(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s,
-                                u"XDG_RUNTIME_DIR"_s, u"OMV_CONFIG"_s, u"OMV_DATA_DIR"_s,
-                                u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s})
+    for (const QString &name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s,
+          u"OMV_CONFIG"_s, u"OMV_DATA_DIR"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s})
         environment.remove(name);
     environment.insert(u"HOME"_s, home);
     return environment;

@@ -188,11 +188,14 @@ TEST_F(ReadmeOnTheDemo, TheDemoRunsQuietlyAndLeavesNoServerBehind)
     EXPECT_TRUE(QFile::exists(path(u"build/demo/opcoes/OMV07230.opc"_s)));
 }
 
-TEST_F(ReadmeOnTheDemo, EveryShellExampleOfTheBuiltProgramsRunsAsWritten)
+TEST_F(ReadmeOnTheDemo, EveryShellExampleOfTheProgramsRunsAsWritten)
 {
+    // Every block that calls one of the project's programs; those of ./omv and curl alone are
+    // the two commands and the server's calls.
+    const QRegularExpression ourProgram(u"\\bomv-(host|demo-db|appserver|screenshot)\\b"_s);
     int examples = 0;
     for (const FencedBlock &block : fencedBlocks(readme())) {
-        if (block.language != u"sh"_s || !block.text.contains(u"build/bin/"_s))
+        if (block.language != u"sh"_s || !ourProgram.match(block.text).hasMatch())
             continue;
         ++examples;
         SCOPED_TRACE("README.md block at line " + std::to_string(block.line));
@@ -212,7 +215,7 @@ TEST_F(ReadmeOnTheDemo, EveryShellExampleOfTheBuiltProgramsRunsAsWritten)
         }
         EXPECT_GT(saved, 0) << "an example of the built programs that writes nothing";
     }
-    EXPECT_GT(examples, 0) << "no shell example calls build/bin/ any more";
+    EXPECT_GT(examples, 0) << "no shell example runs the built programs any more";
 }
 
 TEST_F(ReadmeOnTheDemo, EveryReportDefinitionExampleRunsOnTheDemoDatabase)

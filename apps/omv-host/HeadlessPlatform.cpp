@@ -6,8 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,17 +59,23 @@ bool HeadlessPlatform::selectIfNoDisplay()
     return true;
 }
 
-std::unique_ptr<QTemporaryDir> HeadlessPlatform::privateRuntimeDir()
+bool HeadlessPlatform::provideRuntimeDir()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return nullptr;
-    // QTemporaryDir makes the folder with mode 0700, which is what Qt asks of a runtime folder.
-    auto dir =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/omv-runtime-XXXXXX"));
-    if (!dir->isValid())
-        return nullptr;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
-    return dir;
+        return false;
+    const QByteArray path =
+        QFile::encodeName(QDir::tempPath()) + "/omv-runtime-" + QByteArray::number(::getuid());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // The temporary folder is shared: a name taken by someone else, or a link, is not used.
+    struct stat found
+    {
+    };
+    if (::lstat(path.constData(), &found) != 0 || !S_ISDIR(found.st_mode) ||
+        found.st_uid != ::getuid() || (found.st_mode & 077) != 0)
+        return false;
+    qputenv("XDG_RUNTIME_DIR", path);
+    return true;
 }
 
 HeadlessPlatform::StartGuard::StartGuard(const char *programName)

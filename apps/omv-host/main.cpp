@@ -15,7 +15,7 @@
 int main(int argc, char **argv)
 {
     HeadlessPlatform::selectIfNoDisplay();
-    const auto runtimeDir = HeadlessPlatform::privateRuntimeDir();
+    HeadlessPlatform::provideRuntimeDir();
     PlatformNoiseFilter::install();
     std::unique_ptr<QApplication> app;
     {

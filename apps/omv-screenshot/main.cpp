@@ -17,7 +17,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    const auto runtimeDir = HeadlessPlatform::privateRuntimeDir();
+    HeadlessPlatform::provideRuntimeDir();
     PlatformNoiseFilter::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("omv-screenshot"));

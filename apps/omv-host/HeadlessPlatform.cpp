@@ -1,11 +1,16 @@
 #include "HeadlessPlatform.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,25 @@ bool HeadlessPlatform::selectIfNoDisplay()
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    return true;
+}
+
+bool HeadlessPlatform::provideRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return false;
+    const QByteArray path =
+        QFile::encodeName(QDir::tempPath()) + "/omv-runtime-" + QByteArray::number(::getuid());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // The temporary folder is shared: a name taken by someone else, or a link, is not used.
+    struct stat found
+    {
+    };
+    if (::lstat(path.constData(), &found) != 0 || !S_ISDIR(found.st_mode) ||
+        found.st_uid != ::getuid() || (found.st_mode & 077) != 0)
+        return false;
+    qputenv("XDG_RUNTIME_DIR", path);
     return true;
 }
 

@@ -28,7 +28,11 @@ QString HostOptions::defaultSettingsFile()
 QString HostCommandLine::usage()
 {
     return u"Uso: omv-host [opções]\n"
-           u"Aplicação hospedeira: carrega os pacotes de telas.\n"
+           u"     omv-host --config ARQUIVO --open CÓDIGO [--options NOME]\n"
+           u"              [--set CONTROLE=VALOR]... [--pick BOTÃO=CHAVE,CHAVE...]...\n"
+           u"              --report TÍTULO --save-as ARQUIVO [--format pdf|xlsx|csv|html]\n"
+           u"Aplicação hospedeira: carrega os pacotes de telas; no modo em lote, gera um\n"
+           u"relatório sem tela.\n"
            u"\n"
            u"Opções:\n"
            u"  --config ARQUIVO         arquivo de configurações (padrão: $OMV_CONFIG, ou\n"
@@ -37,7 +41,33 @@ QString HostCommandLine::usage()
            u"  --dump-controls ARQUIVO  grava os controles da tela aberta em JSON\n"
            u"  --screenshot ARQUIVO     grava a imagem da tela aberta (PNG)\n"
            u"  --quit-after-open        encerra logo após abrir a tela\n"
-           u"  -h, --help               mostra esta ajuda\n"_s;
+           u"  -h, --help               mostra esta ajuda\n"
+           u"\n"
+           u"Modo em lote (exige --config, --open, --report e --save-as; aplica --options, depois\n"
+           u"cada --set e depois cada --pick, na ordem dada):\n"
+           u"  --options NOME           restaura o conjunto de opções salvo com esse nome\n"
+           u"  --set CONTROLE=VALOR     preenche um controle como o usuário: um botão de opção\n"
+           u"                           leva =true; um campo, o texto digitado (ex.:\n"
+           u"                           --set medProdIni=101001 --set depDe=01/01/2024)\n"
+           u"  --pick BOTÃO=CHAVES      aperta o botão de pesquisa da lista (sbtCliente,\n"
+           u"                           sbtVendedor, btpLocalEntrega) e marca as chaves dadas,\n"
+           u"                           separadas por vírgulas; marque antes a opção \"Lista\"\n"
+           u"                           (ex.: --set rbtLCliente=true)\n"
+           u"  --report TÍTULO          o relatório, pelo título mostrado na tela\n"
+           u"  --save-as ARQUIVO        o arquivo a gravar\n"
+           u"  --format FORMATO         pdf, xlsx, csv ou html (padrão: a extensão de --save-as)\n"
+           u"A tela exige a faixa de produtos (--set medProdIni=... --set medProdFinal=...).\n"
+           u"Saída: 0 gravado; 2 linha de comando inválida (controle, botão, relatório, formato\n"
+           u"ou conjunto de opções desconhecido, chave que a lista não tem); 3 filtros recusados\n"
+           u"pela tela (a mensagem dela é mostrada); 1 outra falha (configurações, banco,\n"
+           u"servidor de aplicação, gravação).\n"_s;
+}
+
+bool HostCommandLine::wantsHelp(const QStringList &arguments)
+{
+    return std::any_of(
+        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+        [](const QString &argument) { return argument == u"-h"_s || argument == u"--help"_s; });
 }
 
 HostCommandLine HostCommandLine::parse(const QStringList &arguments)

@@ -6,7 +6,9 @@
 //                         just before the host quits
 //   --quit-after-open     quits right after the screen was opened (and dumped)
 //   --screenshot FILE     writes a PNG of the open screen once it is shown
-// "--name=value" works as well. Errors are in Portuguese: an unknown or repeated option, a missing
+//   -h, --help            the usage of both modes, also when batch options are given
+// The batch options (--options, --set, --pick, --report, --save-as, --format) are read by
+// BatchCommandLine.h. "--name=value" works as well. Errors are in Portuguese: an unknown or repeated option, a missing
 // value (an option where a value was expected counts as missing).
 // The default settings file is $XDG_CONFIG_HOME/omv/omv.ini, or ~/.config/omv/omv.ini when
 // XDG_CONFIG_HOME is not set.
@@ -36,5 +38,8 @@ struct HostCommandLine
 
     // arguments with the program name first, as QCoreApplication::arguments() gives them.
     static HostCommandLine parse(const QStringList &arguments);
+    // Both modes, the batch options included.
     static QString usage();
+    // True when any argument (after the program name) is -h or --help.
+    static bool wantsHelp(const QStringList &arguments);
 };

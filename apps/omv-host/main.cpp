@@ -4,6 +4,7 @@
 #include "HeadlessPlatform.h"
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "PlatformNoiseFilter.h"
 
 #include <vcl/QtTranslations.h>
 
@@ -14,6 +15,8 @@
 int main(int argc, char **argv)
 {
     HeadlessPlatform::selectIfNoDisplay();
+    HeadlessPlatform::provideRuntimeDir();
+    PlatformNoiseFilter::install();
     std::unique_ptr<QApplication> app;
     {
         const HeadlessPlatform::StartGuard guard("omv-host");
@@ -23,6 +26,11 @@ int main(int argc, char **argv)
     if (const QString warning = QtTranslations::installPortuguese(); !warning.isEmpty())
         std::fprintf(stderr, "omv-host: %s\n", warning.toUtf8().constData());
 
+    // --help wins over everything else, batch options included.
+    if (HostCommandLine::wantsHelp(QApplication::arguments())) {
+        std::fputs(HostCommandLine::usage().toUtf8().constData(), stdout);
+        return 0;
+    }
     if (BatchRun::wanted(QApplication::arguments()))
         return BatchRun::run(QApplication::arguments());
     const HostCommandLine command = HostCommandLine::parse(QApplication::arguments());

@@ -3,8 +3,10 @@
 // --quit-after-open) over a demo settings file written for the run, with the package taken from
 // this program's ../lib.
 #include "DemoSettingsFile.h"
+#include "HeadlessPlatform.h"
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "PlatformNoiseFilter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    HeadlessPlatform::provideRuntimeDir();
+    PlatformNoiseFilter::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("omv-screenshot"));
 

@@ -375,3 +375,19 @@ TEST(OmvHost, ADisplayThatCannotBeOpenedIsToldWithHowToRunWithoutOne)
     EXPECT_TRUE(run.standardError.contains(u"QT_QPA_PLATFORM=offscreen"_s));
     EXPECT_FALSE(run.standardError.contains(u"Reinstalling the application"_s));
 }
+
+TEST(OmvHost, HelpListsTheBatchOptionsAlsoAmongThem)
+{
+    // --help alone, and among batch options (which would otherwise start a batch run).
+    const QList<QStringList> commandLines{
+        {u"--help"_s}, {u"--report"_s, u"Resumo por vendedor"_s, u"-h"_s, u"--save-as"_s, u"x.pdf"_s}};
+    for (const QStringList &arguments : commandLines) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const HostRun run = HostProcess::run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        for (const QString &option : {u"--config"_s, u"--open"_s, u"--options"_s, u"--set"_s,
+                                      u"--pick"_s, u"--report"_s, u"--save-as"_s, u"--format"_s})
+            EXPECT_TRUE(run.standardOutput.contains(option)) << option.toStdString();
+        EXPECT_FALSE(QFile::exists(u"x.pdf"_s));
+    }
+}

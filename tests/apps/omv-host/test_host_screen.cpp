@@ -123,11 +123,14 @@ TEST(OmvScreenshot, WritesThePictureOfAFreshScreen)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.remove(u"XDG_RUNTIME_DIR"_s); // as under cron or ssh: still nothing on stderr
     process.setProcessEnvironment(environment);
     process.start(HostProcess::executable(u"omv-screenshot"_s), {shot});
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString standardError = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << standardError.toStdString();
+    EXPECT_EQ(standardError, QString()) << "noise on the terminal";
     const QImage image(shot);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 400);

@@ -1,6 +1,8 @@
 #include "ReportDesignerWindow.h"
 
+#include "ElidedLabel.h"
 #include "ReportBandView.h"
+#include "WindowPlacement.h"
 
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
@@ -79,7 +81,6 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
     setObjectName(u"frmReportDesigner"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     prompts = UserPrompts::interactive(this);
-    resize(1100, 760);
 
     bandView_ = new ReportBandView(*document_, this);
     auto *scroll = new QScrollArea(this);
@@ -102,11 +103,12 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
     buildActions();
     layout->addWidget(findChild<QToolBar *>(u"tlbDesigner"_s));
     layout->addWidget(split);
-    status_ = new QLabel(this);
+    // One line that elides: a long message (a path, a driver's error) never widens the window;
+    // the whole of it is the line's tooltip.
+    status_ = new ElidedLabel(this);
     status_->setObjectName(u"lblStatus"_s);
-    status_->setWordWrap(true);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(status_);
+    placeWithinScreen(this, QSize(1100, 760));
 
     connect(document_, &ReportDesignerDocument::changed, this, &ReportDesignerWindow::refresh);
     connect(document_->undoStack(), &QUndoStack::cleanChanged, this, [this] { refresh(); });
@@ -537,7 +539,7 @@ void ReportDesignerWindow::commitSql()
 
 void ReportDesignerWindow::showStatus(const QString &text, bool error)
 {
-    status_->setText(text);
+    status_->setFullText(text);
     status_->setStyleSheet(error ? u"color: #b00000;"_s : QString());
 }
 

@@ -32,6 +32,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class ElidedLabel;
 class ReportBandView;
 class ReportDesignerDocument;
 
@@ -63,7 +64,7 @@ public:
     // Exposed for tests and for the screenshots of the designer.
     QPlainTextEdit *sqlEditor() const { return sqlEdit_; }
     QTableWidget *parameterTable() const { return parameters_; }
-    QLabel *statusLabel() const { return status_; }
+    ElidedLabel *statusLabel() const { return status_; }
     QLineEdit *captionEdit() const { return caption_; }
 
 signals:
@@ -107,7 +108,7 @@ private:
     QComboBox *query_ = nullptr;
     QPlainTextEdit *sqlEdit_ = nullptr;
     QTableWidget *parameters_ = nullptr;
-    QLabel *status_ = nullptr;
+    ElidedLabel *status_ = nullptr;
     QTimer *sqlCommit_ = nullptr;
     QStringList shownParameters_;
     bool refreshing_ = false;

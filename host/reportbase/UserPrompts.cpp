@@ -1,6 +1,5 @@
 #include "UserPrompts.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QPointer>
@@ -37,10 +36,11 @@ std::optional<QString> UserPrompts::askLine(QWidget *parent, const QString &capt
     dialog.setTextValue(text);
     dialog.setInputMode(QInputDialog::TextInput);
     // Sized by its prompt alone the dialog cuts its own title; title bars are usually bold.
-    QFont titleFont = QApplication::font();
+    QFont titleFont = dialog.font();
     titleFont.setBold(true);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + titleBarExtras;
-    dialog.setMinimumWidth(qMax(dialog.minimumSizeHint().width(), titleWidth));
+    const QSize fitted = dialog.sizeHint();
+    dialog.resize(qMax(fitted.width(), titleWidth), fitted.height());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -1,7 +1,8 @@
 // The report designer opened from the screen's report-edit button: the band view driven with the
 // mouse and the keyboard, undo and redo, the statement checked on a read-only connection with the
-// driver's error at its line, "Testar" through the preview with the parameter event, saving with
-// the previous version kept, "Salvar como", delete and close asking first, and a new definition.
+// driver's error at its line, "Testar" through the preview with the parameter event (and refused
+// by the screen's checks as "Visualizar" is), saving with the previous version kept, "Salvar
+// como", delete and close asking first, and a new definition.
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
@@ -249,6 +250,79 @@ TEST_F(ReportDesignerTest, TestarRunsTheEditedDefinitionWithTheScreensFilters)
     EXPECT_TRUE(designer->document().isModified()) << "testing saves nothing";
     preview->close();
 }
+
+// "Testar" asks of the screen's filters what "Visualizar" asks: the same message, and no preview.
+struct RefusedFilters
+{
+    const char *name;
+    std::function<void(TfrmMovPed &)> spoil;
+};
+
+void PrintTo(const RefusedFilters &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TestarRefusedTest : public ReportDesignerTest,
+                          public ::testing::WithParamInterface<RefusedFilters>
+{
+};
+
+TEST_P(TestarRefusedTest, WithTheScreensMessageAndNoPreview)
+{
+    ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
+    ASSERT_NE(designer, nullptr);
+    GetParam().spoil(*screen);
+    int raised = 0;
+    auto binding = screen->rpddPadrao->BeforeGetQueryParams;
+    screen->rpddPadrao->BeforeGetQueryParams = [&](TObject *sender, TParams &params, bool &flag) {
+        ++raised;
+        binding(sender, params, flag);
+    };
+
+    QTest::mouseClick(screen->sbtPreview, Qt::LeftButton);
+    const QString refusal = recorder.lastText();
+    ASSERT_FALSE(refusal.isEmpty()) << "Visualizar refuses these filters";
+    ASSERT_EQ(screen->findChild<ReportPreviewWindow *>(), nullptr);
+    recorder.clear();
+
+    designer->activateWindow();
+    QTest::keyClick(designer, Qt::Key_F5); // "Testar"
+    EXPECT_EQ(recorder.lastText(), refusal);
+    EXPECT_EQ(screen->findChild<ReportPreviewWindow *>(), nullptr);
+    EXPECT_EQ(raised, 0) << "the report's parameters were never asked for";
+
+    // Mended on the screen, the same press runs the edited definition.
+    screen->edtCdFilial->SetText(u"0001"_s);
+    screen->medProdIni->SetText(u"101001"_s);
+    screen->medProdFinal->SetText(u"903012"_s);
+    screen->depDe->SetText(u"01/01/2022"_s);
+    screen->depAte->SetText(u"31/12/2026"_s);
+    recorder.clear();
+    QTest::keyClick(designer, Qt::Key_F5);
+    auto *preview = screen->findChild<ReportPreviewWindow *>();
+    ASSERT_NE(preview, nullptr) << recorder.lastText().toStdString();
+    EXPECT_EQ(preview->windowTitle(), u"Visualizar - "_s + designer->document().title());
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isFinished(), 20000);
+    EXPECT_TRUE(preview->result().ok) << preview->result().error.toStdString();
+    preview->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, TestarRefusedTest,
+    ::testing::Values(
+        RefusedFilters{"NoProductRange",
+                       [](TfrmMovPed &s) {
+                           s.medProdIni->SetText(QString());
+                           s.medProdFinal->SetText(QString());
+                       }},
+        RefusedFilters{"OrderDatesReversed",
+                       [](TfrmMovPed &s) {
+                           s.depDe->SetText(u"31/12/2026"_s);
+                           s.depAte->SetText(u"01/01/2022"_s);
+                       }},
+        RefusedFilters{"NoBranch", [](TfrmMovPed &s) { s.edtCdFilial->SetText(QString()); }}),
+    [](const ::testing::TestParamInfo<RefusedFilters> &info) { return std::string(info.param.name); });
 
 TEST_F(ReportDesignerTest, SaveAsDeleteAndANewDefinition)
 {

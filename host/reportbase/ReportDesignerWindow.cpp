@@ -89,7 +89,14 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
 
     auto *top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(scroll);
-    top->addWidget(buildProperties());
+    // The properties scroll on a short screen rather than making the window taller than it.
+    auto *properties = new QScrollArea(this);
+    properties->setObjectName(u"scrPropriedades"_s);
+    properties->setWidget(buildProperties());
+    properties->setWidgetResizable(true);
+    properties->setFrameShape(QFrame::NoFrame);
+    properties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    top->addWidget(properties);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 1);
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -66,6 +68,10 @@ TEST_F(ReportWindowsTest, PreviewOpensWithinTheScreenAndItsStatusElidesInsteadOf
         << "window " << preview->frameGeometry().height() << " px tall on a screen of "
         << available(preview).height();
 
+    std::printf("[figure] preview %dx%d at %d,%d on an available area of %dx%d\n",
+                preview->frameGeometry().width(), preview->frameGeometry().height(),
+                preview->frameGeometry().x(), preview->frameGeometry().y(),
+                available(preview).width(), available(preview).height());
     auto *status = preview->findChild<ElidedLabel *>(u"lblSituacao"_s);
     ASSERT_NE(status, nullptr);
     const int width = preview->width();
@@ -112,6 +118,10 @@ TEST_F(ReportWindowsTest, DesignerOpensWithinTheScreenAndKeepsItsWidth)
         << designer->frameGeometry().top() << "+" << designer->frameGeometry().height()
         << " on a screen of " << available(designer).height();
 
+    std::printf("[figure] designer %dx%d at %d,%d on an available area of %dx%d\n",
+                designer->frameGeometry().width(), designer->frameGeometry().height(),
+                designer->frameGeometry().x(), designer->frameGeometry().y(),
+                available(designer).width(), available(designer).height());
     const int width = designer->width();
     EXPECT_EQ(widthAfter(designer, [&] { designer->statusLabel()->setFullText(longStatus); }), width);
     EXPECT_EQ(designer->statusLabel()->fullText(), longStatus);

@@ -10,11 +10,13 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,6 +74,12 @@ TEST_F(ReportWindowsTest, PreviewOpensWithinTheScreenAndItsStatusElidesInsteadOf
                 preview->frameGeometry().width(), preview->frameGeometry().height(),
                 preview->frameGeometry().x(), preview->frameGeometry().y(),
                 available(preview).width(), available(preview).height());
+    // "Página inteira" shows the whole page on the screen, not only inside the window.
+    preview->findChild<QComboBox *>(u"cbbZoom"_s)->setCurrentText(u"Página inteira"_s);
+    const QWidget *page = preview->findChild<QScrollArea *>()->widget();
+    EXPECT_TRUE(available(preview).contains(QRect(page->mapToGlobal(QPoint()), page->size())))
+        << page->height() << " px of page";
+
     auto *status = preview->findChild<ElidedLabel *>(u"lblSituacao"_s);
     ASSERT_NE(status, nullptr);
     const int width = preview->width();

@@ -256,7 +256,8 @@ ReportPreviewWindow *ReportActions::preview()
     return preview(std::make_shared<const ReportDefinition>(chosenDefinition()));
 }
 
-ReportPreviewWindow *ReportActions::testDefinition(std::shared_ptr<const ReportDefinition> definition)
+ReportPreviewWindow *
+ReportActions::testDefinition(std::shared_ptr<const ReportDefinition> definition)
 {
     definitionOnTest_ = std::move(definition);
     lastPreview_.clear();

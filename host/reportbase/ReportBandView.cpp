@@ -229,15 +229,17 @@ void ReportBandView::paintEvent(QPaintEvent *)
                                     : align == ReportAlign::Center ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft;
             // A bold column shows its caption and its sample in bold.
-            const QFont shownFont = cellFont(column.value(u"fontWeight"_s).toString() == u"bold"_s &&
-                                             (band.kind == Band::Kind::ColumnHeader ||
-                                              band.kind == Band::Kind::Detail));
+            const bool bold = column.value(u"fontWeight"_s).toString() == u"bold"_s &&
+                              (band.kind == Band::Kind::ColumnHeader ||
+                               band.kind == Band::Kind::Detail);
+            const QFont shownFont = cellFont(bold);
             p.setFont(shownFont);
             // As the engine fits a cell: a text too long keeps its start and ends in "…"; the
             // clip of a right-aligned text would keep its end instead ("uantidade").
             const QRect inside = cell.adjusted(cellPadding, 0, -cellPadding, 0);
+            const QFontMetrics metrics(shownFont, this);
             p.drawText(inside, Qt::AlignVCenter | h,
-                       QFontMetrics(shownFont, this).elidedText(text, Qt::ElideRight, inside.width()));
+                       metrics.elidedText(text, Qt::ElideRight, inside.width()));
             p.setFont(font());
             p.setPen(QColor(0x80, 0x80, 0x80));
             p.drawRect(cell.adjusted(1, 0, -1, -1));

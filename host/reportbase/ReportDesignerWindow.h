@@ -7,7 +7,7 @@
 // Undo and redo (Ctrl+Z, Ctrl+Y) cover every edit; "Salvar" (Ctrl+S) checks the statements and
 // writes atomically, keeping the previous version; "Salvar como" copies under a new title;
 // "Excluir" asks first; closing with unsaved changes asks. "Testar" hands the edited definition
-// to onTest (the screen's preview, with its current filters).
+// to onTest (the screen's preview, after the screen's own checks, with its current filters).
 #include "UserPrompts.h"
 #include "reportbase_export.h"
 
@@ -58,7 +58,7 @@ public:
     void test();
 
     UserPrompts prompts;
-    // "Testar": runs the definition as it is in the designer.
+    // "Testar": runs the definition as it is in the designer (the screen's checks come first).
     std::function<void(std::shared_ptr<const ReportDefinition>)> onTest;
 
     // Exposed for tests and for the screenshots of the designer.

@@ -39,8 +39,10 @@ void placeWithinScreen(QWidget *window, QSize wanted)
         owner && owner->isVisible() ? owner->frameGeometry().center() : area.center();
     const QSize outer = size.grownBy(assumedFrame);
     QPoint topLeft(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
-    topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - outer.width())));
-    topLeft.setY(qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() + 1 - outer.height())));
+    topLeft.setX(
+        qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - outer.width())));
+    topLeft.setY(
+        qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() + 1 - outer.height())));
     // move() places the frame's corner; the frame is the assumed one until the window is shown.
     window->move(topLeft);
 }

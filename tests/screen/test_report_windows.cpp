@@ -131,7 +131,8 @@ TEST_F(ReportWindowsTest, DesignerOpensWithinTheScreenAndKeepsItsWidth)
                 designer->frameGeometry().x(), designer->frameGeometry().y(),
                 available(designer).width(), available(designer).height());
     const int width = designer->width();
-    EXPECT_EQ(widthAfter(designer, [&] { designer->statusLabel()->setFullText(longStatus); }), width);
+    EXPECT_EQ(widthAfter(designer, [&] { designer->statusLabel()->setFullText(longStatus); }),
+              width);
     EXPECT_EQ(designer->statusLabel()->fullText(), longStatus);
     designer->close();
 }

@@ -1,9 +1,11 @@
-// The report windows as they open from the real screen: within the screen's available area,
-// keeping their width however long their status grows, the preview's format menu under its own
-// button, and the dialog of a new report wide enough for its title.
+// The report windows as they open from the real screen (preview, designer, background runs):
+// within the screen's available area, keeping their width however long their status grows, the
+// preview's format menu under its own button, and the dialog of a new report wide enough for its
+// title.
 #include "support/ReportScreenFixture.h"
 
 #include <reportbase/ElidedLabel.h>
+#include <reportbase/BackgroundRunsWindow.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/ReportDesignerWindow.h>
 #include <reportbase/ReportPreviewWindow.h>
@@ -135,6 +137,15 @@ TEST_F(ReportWindowsTest, DesignerOpensWithinTheScreenAndKeepsItsWidth)
               width);
     EXPECT_EQ(designer->statusLabel()->fullText(), longStatus);
     designer->close();
+}
+
+TEST_F(ReportWindowsTest, BackgroundRunsWindowOpensWithinTheScreen)
+{
+    QWidget *runs = screen->reportActions()->showBackgroundRuns();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runs));
+    EXPECT_TRUE(available(runs).contains(runs->frameGeometry()))
+        << runs->frameGeometry().width() << " px wide on a screen of " << available(runs).width();
+    runs->close();
 }
 
 TEST_F(ReportWindowsTest, NewReportDialogIsWideEnoughForItsTitle)

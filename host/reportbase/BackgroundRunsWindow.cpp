@@ -1,6 +1,7 @@
 #include "BackgroundRunsWindow.h"
 
 #include "BackgroundRuns.h"
+#include "WindowPlacement.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ BackgroundRunsWindow::BackgroundRunsWindow(BackgroundRuns &runs, QWidget *parent
     setObjectName(u"frmExecucoes"_s);
     setWindowTitle(u"Execuções em segundo plano"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(860, 320);
+    placeWithinScreen(this, QSize(860, 320));
 
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName(u"grdExecucoes"_s);

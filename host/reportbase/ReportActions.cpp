@@ -7,6 +7,7 @@
 #include "ReportPreviewWindow.h"
 #include "ReportPrinting.h"
 #include "TfrmDadosBkgRel.h"
+#include "UserPrompts.h"
 
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
@@ -35,9 +36,9 @@
 #include <QDir>
 #include <QCursor>
 #include <QEventLoop>
-#include <QInputDialog>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -65,11 +66,8 @@ void showError(const QString &text)
 ReportActions::ReportActions(TfrmDadosBkgRel &screen) : QObject(&screen), screen_(screen)
 {
     setObjectName(u"reportActions"_s);
-    askTitle = [this](const QString &caption, const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString title =
-            QInputDialog::getText(&screen_, caption, prompt, QLineEdit::Normal, {}, &ok);
-        return ok ? std::optional<QString>(title) : std::nullopt;
+    askTitle = [this](const QString &caption, const QString &prompt) {
+        return UserPrompts::askLine(&screen_, caption, prompt, {});
     };
     // "Novo relatório..." in the report choice's context menu.
     auto *create = new QAction(u"Novo relatório..."_s, screen_.cbbReportNames);
@@ -154,23 +152,25 @@ void ReportActions::setSaveTarget(const QString &file, ReportFileFormat format)
     saveTarget_ = {file, format};
 }
 
-std::optional<ReportFileFormat> ReportActions::askFormat()
+std::optional<ReportFileFormat> ReportActions::askFormat(QWidget *anchor)
 {
     QMenu *menu = screen_.ppmSalvarRelatorio;
-    QAction *chosen = menu->exec(screen_.sbtSalvarComo->mapToGlobal(
-        QPoint(0, screen_.sbtSalvarComo->height())));
+    if (!anchor)
+        anchor = screen_.sbtSalvarComo;
+    QAction *chosen = menu->exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
     if (!chosen)
         return std::nullopt;
     return reportFormatFromName(chosen->data().toString());
 }
 
-std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const QString &title)
+std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const QString &title,
+                                                                         QWidget *anchor)
 {
     std::optional<QPair<QString, ReportFileFormat>> target;
     if (saveTarget_) {
         target = std::exchange(saveTarget_, std::nullopt);
     } else {
-        const auto format = askFormat();
+        const auto format = askFormat(anchor);
         if (!format)
             return std::nullopt;
         TSaveDialog *dialog = screen_.svdSaveReport;
@@ -194,11 +194,11 @@ std::optional<QPair<QString, ReportFileFormat>> ReportActions::askTarget(const Q
     return target;
 }
 
-void ReportActions::saveAs()
+void ReportActions::saveAs(QWidget *anchor)
 {
     lastResult_ = {};
     const ReportDefinition definition = chosenDefinition();
-    const auto target = askTarget(definition.title);
+    const auto target = askTarget(definition.title, anchor);
     if (!target)
         return;
     const auto &[file, format] = *target;
@@ -266,14 +266,30 @@ ReportRunResult ReportActions::runWithProgress(ReportRunRequest request,
 
 ReportPreviewWindow *ReportActions::preview()
 {
+    // A designer's "Testar" reaches here through the screen's preview handler with its definition.
+    if (definitionOnTest_)
+        return preview(std::exchange(definitionOnTest_, nullptr));
     return preview(std::make_shared<const ReportDefinition>(chosenDefinition()));
+}
+
+ReportPreviewWindow *
+ReportActions::testDefinition(std::shared_ptr<const ReportDefinition> definition)
+{
+    definitionOnTest_ = std::move(definition);
+    lastPreview_.clear();
+    // A refusal (the checks abort) or an override that does not reach the base leaves nothing
+    // behind for the next "Visualizar".
+    const auto forget = qScopeGuard([this] { definitionOnTest_.reset(); });
+    screen_.sbtPreviewClick(screen_.sbtPreview);
+    return lastPreview_;
 }
 
 ReportPreviewWindow *ReportActions::preview(std::shared_ptr<const ReportDefinition> definition)
 {
     ReportRunRequest request = prepare(*definition, QString());
     auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
-    window->onSaveAs = [this] { saveAs(); };
+    window->onSaveAs = [this](QWidget *anchor) { saveAs(anchor); };
+    lastPreview_ = window;
     window->show();
     window->start();
     return window;
@@ -327,7 +343,7 @@ ReportDesignerWindow *ReportActions::editReport()
         return nullptr;
     }
     designer->onTest = [this](std::shared_ptr<const ReportDefinition> definition) {
-        guardedCall([&] { preview(std::move(definition)); });
+        guardedCall([&] { testDefinition(std::move(definition)); });
     };
     connect(designer, &ReportDesignerWindow::saved, this, [this, designer] {
         listReports();

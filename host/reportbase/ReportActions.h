@@ -40,8 +40,9 @@ public:
     ReportDefinition chosenDefinition();
 
     // Save-as: the format from ppmSalvarRelatorio and the file from svdSaveReport, unless a target
-    // was set with setSaveTarget (batch mode), which the next save-as uses and forgets.
-    void saveAs();
+    // was set with setSaveTarget (batch mode), which the next save-as uses and forgets. The format
+    // menu opens under anchor (the preview's own button), by default under sbtSalvarComo.
+    void saveAs(QWidget *anchor = nullptr);
     void setSaveTarget(const QString &file, ReportFileFormat format);
     // True while a target set for the next save-as has not been used (the action did not get to
     // it: the gate or the definition stopped it).
@@ -52,8 +53,13 @@ public:
     // Preview: a window of its own, running the report on a worker thread; returns it (it deletes
     // itself when closed).
     ReportPreviewWindow *preview();
-    // The same for a definition given (the designer's "Testar"): the parameter event runs first.
+    // The same for a definition given: the parameter event runs first.
     ReportPreviewWindow *preview(std::shared_ptr<const ReportDefinition> definition);
+    // A designer's "Testar": the edited definition, previewed through the screen's preview handler
+    // (sbtPreviewClick, the derived screen's override), so the screen's checks run first as they
+    // do for "Visualizar"; the base handler then previews this definition instead of the chosen
+    // one. Returns the preview, or null when the checks refused it (they have said why).
+    ReportPreviewWindow *testDefinition(std::shared_ptr<const ReportDefinition> definition);
 
     // Report edit: the designer over the chosen definition; with none chosen, a new one first
     // (newDefinition). Returns the window (deleted when closed), or null when nothing was opened.
@@ -91,8 +97,9 @@ public:
 private:
     ReportRunRequest prepare(const ReportDefinition &definition, const QString &target);
     ReportRunResult runWithProgress(ReportRunRequest request, std::unique_ptr<ReportSink> sink);
-    std::optional<ReportFileFormat> askFormat();
-    std::optional<QPair<QString, ReportFileFormat>> askTarget(const QString &title);
+    std::optional<ReportFileFormat> askFormat(QWidget *anchor);
+    std::optional<QPair<QString, ReportFileFormat>> askTarget(const QString &title,
+                                                              QWidget *anchor = nullptr);
     QString chosenFile() const;
 
     TfrmDadosBkgRel &screen_;
@@ -100,4 +107,6 @@ private:
     ReportRunResult lastResult_;
     ReportProgress *runProgress_ = nullptr;
     QPointer<BackgroundRuns> attachedRuns_;
+    std::shared_ptr<const ReportDefinition> definitionOnTest_; // while testDefinition runs
+    QPointer<ReportPreviewWindow> lastPreview_;
 };

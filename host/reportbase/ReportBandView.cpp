@@ -18,6 +18,8 @@ namespace {
 constexpr int labelWidth = 200; // the band captions, left of the page
 constexpr int bandHeight = 26;
 constexpr int edgeGrip = 4;     // pixels either side of a column's right edge that resize it
+constexpr int cellPadding = 3;  // the engine's 2 pt inside a cell, and the cell's border
+constexpr double engineTextPoints = 8; // the size the engine prints captions and rows at
 
 QString columnText(const QJsonObject &column, const QString &key)
 {
@@ -122,6 +124,16 @@ QSize ReportBandView::sizeHint() const
     const double shortSide = letter ? 215.9 : 210, longSide = letter ? 279.4 : 297;
     const double pageMm = std::max(landscape ? longSide : shortSide, columnLeftMm(document_.columnCount()) + 10);
     return QSize(xOfMm(pageMm) + 8, int(bands().size()) * bandHeight + 8);
+}
+
+QFont ReportBandView::cellFont(bool bold) const
+{
+    // The engine's size at the view's scale: a caption that fits the printed column fits here.
+    const double pixelsPerPoint = PixelsPerMm * 25.4 / 72.0;
+    QFont cells = font();
+    cells.setPointSizeF(engineTextPoints * pixelsPerPoint * 72.0 / logicalDpiY());
+    cells.setBold(bold);
+    return cells;
 }
 
 void ReportBandView::selectColumn(int index)
@@ -229,12 +241,17 @@ void ReportBandView::paintEvent(QPaintEvent *)
                                     : align == ReportAlign::Center ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft;
             // A bold column shows its caption and its sample in bold.
-            QFont cellFont = font();
-            cellFont.setBold(column.value(u"fontWeight"_s).toString() == u"bold"_s &&
-                             (band.kind == Band::Kind::ColumnHeader ||
-                              band.kind == Band::Kind::Detail));
-            p.setFont(cellFont);
-            p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | h, text);
+            const bool bold = column.value(u"fontWeight"_s).toString() == u"bold"_s &&
+                              (band.kind == Band::Kind::ColumnHeader ||
+                               band.kind == Band::Kind::Detail);
+            const QFont shownFont = cellFont(bold);
+            p.setFont(shownFont);
+            // As the engine fits a cell: a text too long keeps its start and ends in "…"; the
+            // clip of a right-aligned text would keep its end instead ("uantidade").
+            const QRect inside = cell.adjusted(cellPadding, 0, -cellPadding, 0);
+            const QFontMetrics metrics(shownFont, this);
+            p.drawText(inside, Qt::AlignVCenter | h,
+                       metrics.elidedText(text, Qt::ElideRight, inside.width()));
             p.setFont(font());
             p.setPen(QColor(0x80, 0x80, 0x80));
             p.drawRect(cell.adjusted(1, 0, -1, -1));

@@ -28,6 +28,8 @@ public:
     // The band rows, top to bottom, by caption; for tests and for the choice of a group.
     QStringList bandCaptions() const;
     QRect bandRect(int band) const;
+    // The font of the cells' texts: the engine's size, drawn to the view's scale.
+    QFont cellFont(bool bold) const;
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,8 @@
 #include "ReportDesignerWindow.h"
 
+#include "ElidedLabel.h"
 #include "ReportBandView.h"
+#include "WindowPlacement.h"
 
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
@@ -80,7 +82,6 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
     setObjectName(u"frmReportDesigner"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     prompts = UserPrompts::interactive(this);
-    resize(1100, 760);
 
     bandView_ = new ReportBandView(*document_, this);
     auto *scroll = new QScrollArea(this);
@@ -89,7 +90,14 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
 
     auto *top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(scroll);
-    top->addWidget(buildProperties());
+    // The properties scroll on a short screen rather than making the window taller than it.
+    auto *properties = new QScrollArea(this);
+    properties->setObjectName(u"scrPropriedades"_s);
+    properties->setWidget(buildProperties());
+    properties->setWidgetResizable(true);
+    properties->setFrameShape(QFrame::NoFrame);
+    properties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    top->addWidget(properties);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -109,11 +117,12 @@ ReportDesignerWindow::ReportDesignerWindow(ReportStore store,
     totalsWarning_->setStyleSheet(u"color: #8a5a00;"_s);
     totalsWarning_->hide();
     layout->addWidget(totalsWarning_);
-    status_ = new QLabel(this);
+    // One line that elides: a long message (a path, a driver's error) never widens the window;
+    // the whole of it is the line's tooltip.
+    status_ = new ElidedLabel(this);
     status_->setObjectName(u"lblStatus"_s);
-    status_->setWordWrap(true);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(status_);
+    placeWithinScreen(this, QSize(1100, 760));
 
     connect(document_, &ReportDesignerDocument::changed, this, &ReportDesignerWindow::refresh);
     connect(document_->undoStack(), &QUndoStack::cleanChanged, this, [this] { refresh(); });
@@ -570,7 +579,7 @@ void ReportDesignerWindow::commitSql()
 
 void ReportDesignerWindow::showStatus(const QString &text, bool error)
 {
-    status_->setText(text);
+    status_->setFullText(text);
     status_->setStyleSheet(error ? u"color: #b00000;"_s : QString());
 }
 

@@ -7,8 +7,9 @@
 // Undo and redo (Ctrl+Z, Ctrl+Y) cover every edit; "Salvar" (Ctrl+S) checks the statements and
 // writes atomically, keeping the previous version; "Salvar como" copies under a new title;
 // "Excluir" asks first; closing with unsaved changes asks. "Testar" hands the edited definition
-// to onTest (the screen's preview, with its current filters). A warning under the bands names
-// the summed columns too narrow for their totals (see ReportTotalsFit).
+// to onTest (the screen's preview, after the screen's own checks, with its current filters). A
+// warning under the bands names the summed columns too narrow for their totals (see
+// ReportTotalsFit).
 #include "UserPrompts.h"
 #include "reportbase_export.h"
 
@@ -33,6 +34,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class ElidedLabel;
 class ReportBandView;
 class ReportDesignerDocument;
 class PdfFontMetrics;
@@ -59,13 +61,13 @@ public:
     void test();
 
     UserPrompts prompts;
-    // "Testar": runs the definition as it is in the designer.
+    // "Testar": runs the definition as it is in the designer (the screen's checks come first).
     std::function<void(std::shared_ptr<const ReportDefinition>)> onTest;
 
     // Exposed for tests and for the screenshots of the designer.
     QPlainTextEdit *sqlEditor() const { return sqlEdit_; }
     QTableWidget *parameterTable() const { return parameters_; }
-    QLabel *statusLabel() const { return status_; }
+    ElidedLabel *statusLabel() const { return status_; }
     QLabel *totalsWarningLabel() const { return totalsWarning_; }
     QLineEdit *captionEdit() const { return caption_; }
 
@@ -111,7 +113,7 @@ private:
     QComboBox *query_ = nullptr;
     QPlainTextEdit *sqlEdit_ = nullptr;
     QTableWidget *parameters_ = nullptr;
-    QLabel *status_ = nullptr;
+    ElidedLabel *status_ = nullptr;
     QLabel *totalsWarning_ = nullptr;
     std::unique_ptr<PdfFontMetrics> metrics_; // the printed widths, for the warning
     QTimer *sqlCommit_ = nullptr;

@@ -1,6 +1,8 @@
 #include "ReportPreviewWindow.h"
 
+#include "ElidedLabel.h"
 #include "ReportPrinting.h"
+#include "WindowPlacement.h"
 
 #include <reports/BackgroundReportRun.h>
 #include <reports/ReportRunCounts.h>
@@ -84,7 +86,7 @@ struct ReportPreviewWindow::Private
     QLabel *pageCount = nullptr;
     QComboBox *zoomChoice = nullptr;
     QPushButton *print = nullptr, *saveAs = nullptr, *cancel = nullptr;
-    QLabel *status = nullptr;
+    ElidedLabel *status = nullptr;
     QTimer poll;
 };
 
@@ -101,7 +103,6 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     d->request.target.clear();
     d->pageSize = ReportPageLayout::pageSize(d->definition->page);
     setWindowTitle(u"Visualizar - "_s + d->definition->title);
-    resize(900, 1000);
 
     auto *bar = new QHBoxLayout;
     const auto button = [&](const QString &name, const QString &text, const QString &tip) {
@@ -137,10 +138,11 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     d->cancel->setObjectName(u"btnCancelar"_s);
     for (QPushButton *b : {d->print, d->saveAs, d->cancel})
         bar->addWidget(b);
-    bar->addStretch();
-    d->status = new QLabel(this);
+    // The status takes the rest of the bar and never widens the window (it elides).
+    d->status = new ElidedLabel(this);
     d->status->setObjectName(u"lblSituacao"_s);
-    bar->addWidget(d->status);
+    d->status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(d->status, 1);
 
     d->scroll = new QScrollArea(this);
     d->scroll->setAlignment(Qt::AlignHCenter);
@@ -150,6 +152,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(d->scroll);
+    // A whole A4 page at 100% where the screen has room for it.
+    placeWithinScreen(this, QSize(900, 1000));
 
     connect(d->first, &QToolButton::clicked, this, [this] { showPage(1); });
     connect(d->previous, &QToolButton::clicked, this, [this] { showPage(d->current - 1); });
@@ -169,7 +173,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     });
     connect(d->saveAs, &QPushButton::clicked, this, [this] {
         if (onSaveAs)
-            guardedCall(onSaveAs);
+            guardedCall([this] { onSaveAs(d->saveAs); });
     });
     connect(d->cancel, &QPushButton::clicked, this, [this] {
         if (d->run)
@@ -190,7 +194,7 @@ void ReportPreviewWindow::start()
     auto sink = std::make_unique<PagedReportSink>(std::make_unique<PageStoreCanvas>(d->pages));
     d->run = std::make_unique<BackgroundReportRun>(d->request, std::move(sink));
     connect(d->run.get(), &BackgroundReportRun::progressed, this, [this](qint64 rows, int pages) {
-        d->status->setText(u"Gerando: %1..."_s.arg(reportRunCounts(rows, pages)));
+        d->status->setFullText(u"Gerando: %1..."_s.arg(reportRunCounts(rows, pages)));
     });
     connect(d->run.get(), &BackgroundReportRun::finished, this, [this](const ReportRunResult &r) {
         d->result = r;
@@ -198,13 +202,13 @@ void ReportPreviewWindow::start()
         d->poll.stop();
         refresh();
         if (r.ok)
-            d->status->setText(reportRunCounts(r.rows, r.pages));
+            d->status->setFullText(reportRunCounts(r.rows, r.pages));
         else
-            d->status->setText(r.cancelled ? u"Cancelado."_s : r.error);
+            d->status->setFullText(r.cancelled ? u"Cancelado."_s : r.error);
         emit finished(r);
     });
     d->poll.start();
-    d->status->setText(u"Gerando..."_s);
+    d->status->setFullText(u"Gerando..."_s);
     d->run->start();
 }
 
@@ -309,4 +313,9 @@ void ReportPreviewWindow::closeEvent(QCloseEvent *event)
     if (d->run)
         d->run->cancel();
     QWidget::closeEvent(event);
+}
+
+QString ReportPreviewWindow::statusText() const
+{
+    return d->status->fullText();
 }

@@ -24,7 +24,9 @@ public:
     ~ReportPreviewWindow() override;
 
     void start();
-    std::function<void()> onSaveAs; // the screen's save-as
+    // The screen's save-as; its format menu opens under anchor (the window's own button).
+    std::function<void(QWidget *anchor)> onSaveAs;
+    QString statusText() const; // the whole status, however much of it the window shows
 
     int currentPage() const;   // 1-based; 0 before the first page
     int pagesLaidOut() const;

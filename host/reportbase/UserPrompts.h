@@ -23,4 +23,7 @@ struct OMV_REPORTBASE_EXPORT UserPrompts
         askText;
 
     static UserPrompts interactive(QWidget *parent);
+    // The line-of-text dialog behind askText: wide enough for its whole title in the title bar.
+    static std::optional<QString> askLine(QWidget *parent, const QString &caption,
+                                          const QString &prompt, const QString &text);
 };

@@ -1,11 +1,13 @@
 // The report designer opened from the screen's report-edit button: the band view driven with the
 // mouse and the keyboard, undo and redo, the statement checked on a read-only connection with the
-// driver's error at its line, "Testar" through the preview with the parameter event, saving with
-// the previous version kept, "Salvar como", delete and close asking first, and a new definition.
+// driver's error at its line, "Testar" through the preview with the parameter event (and refused
+// by the screen's checks as "Visualizar" is), saving with the previous version kept, "Salvar
+// como", delete and close asking first, and a new definition.
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
 #include <reportbase/ReportBandView.h>
+#include <reportbase/ElidedLabel.h>
 #include <reportbase/ReportDesignerWindow.h>
 #include <reportbase/ReportPreviewWindow.h>
 #include <reports/ReportDesignerDocument.h>
@@ -198,8 +200,8 @@ TEST_F(ReportDesignerTest, StatementErrorShowsAtItsLineAndSaveLeavesTheFile)
     QTest::keyClicks(sql, u" WHERE V.CDVENDEDOR <> :P_CDFILIAL AND :P_NOVO = 1"_s);
 
     QTest::keyClick(designer, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(designer->statusLabel()->text().contains(u"linha 2"_s))
-        << designer->statusLabel()->text().toStdString();
+    EXPECT_TRUE(designer->statusLabel()->fullText().contains(u"linha 2"_s))
+        << designer->statusLabel()->fullText().toStdString();
     EXPECT_EQ(sql->textCursor().blockNumber(), 1) << "the cursor goes to the line of the error";
     EXPECT_EQ(readAll(file), before);
     EXPECT_FALSE(QFile::exists(ReportDesignerDocument::previousVersionOf(file)));
@@ -216,8 +218,8 @@ TEST_F(ReportDesignerTest, StatementErrorShowsAtItsLineAndSaveLeavesTheFile)
     QTextCursor line(sql->document()->findBlockByNumber(1));
     line.select(QTextCursor::LineUnderCursor);
     line.insertText(u"  FROM VENDEDOR V"_s);
-    EXPECT_TRUE(designer->checkStatements().ok()) << designer->statusLabel()->text().toStdString();
-    ASSERT_TRUE(designer->save()) << designer->statusLabel()->text().toStdString();
+    EXPECT_TRUE(designer->checkStatements().ok()) << designer->statusLabel()->fullText().toStdString();
+    ASSERT_TRUE(designer->save()) << designer->statusLabel()->fullText().toStdString();
     EXPECT_EQ(readAll(ReportDesignerDocument::previousVersionOf(file)), before);
     const ReportLoadResult saved = loadReportDefinition(file);
     ASSERT_TRUE(saved.ok()) << saved.error.message.toStdString();
@@ -249,13 +251,86 @@ TEST_F(ReportDesignerTest, TestarRunsTheEditedDefinitionWithTheScreensFilters)
     preview->close();
 }
 
+// "Testar" asks of the screen's filters what "Visualizar" asks: the same message, and no preview.
+struct RefusedFilters
+{
+    const char *name;
+    std::function<void(TfrmMovPed &)> spoil;
+};
+
+void PrintTo(const RefusedFilters &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TestarRefusedTest : public ReportDesignerTest,
+                          public ::testing::WithParamInterface<RefusedFilters>
+{
+};
+
+TEST_P(TestarRefusedTest, WithTheScreensMessageAndNoPreview)
+{
+    ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
+    ASSERT_NE(designer, nullptr);
+    GetParam().spoil(*screen);
+    int raised = 0;
+    auto binding = screen->rpddPadrao->BeforeGetQueryParams;
+    screen->rpddPadrao->BeforeGetQueryParams = [&](TObject *sender, TParams &params, bool &flag) {
+        ++raised;
+        binding(sender, params, flag);
+    };
+
+    QTest::mouseClick(screen->sbtPreview, Qt::LeftButton);
+    const QString refusal = recorder.lastText();
+    ASSERT_FALSE(refusal.isEmpty()) << "Visualizar refuses these filters";
+    ASSERT_EQ(screen->findChild<ReportPreviewWindow *>(), nullptr);
+    recorder.clear();
+
+    designer->activateWindow();
+    QTest::keyClick(designer, Qt::Key_F5); // "Testar"
+    EXPECT_EQ(recorder.lastText(), refusal);
+    EXPECT_EQ(screen->findChild<ReportPreviewWindow *>(), nullptr);
+    EXPECT_EQ(raised, 0) << "the report's parameters were never asked for";
+
+    // Mended on the screen, the same press runs the edited definition.
+    screen->edtCdFilial->SetText(u"0001"_s);
+    screen->medProdIni->SetText(u"101001"_s);
+    screen->medProdFinal->SetText(u"903012"_s);
+    screen->depDe->SetText(u"01/01/2022"_s);
+    screen->depAte->SetText(u"31/12/2026"_s);
+    recorder.clear();
+    QTest::keyClick(designer, Qt::Key_F5);
+    auto *preview = screen->findChild<ReportPreviewWindow *>();
+    ASSERT_NE(preview, nullptr) << recorder.lastText().toStdString();
+    EXPECT_EQ(preview->windowTitle(), u"Visualizar - "_s + designer->document().title());
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isFinished(), 20000);
+    EXPECT_TRUE(preview->result().ok) << preview->result().error.toStdString();
+    preview->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, TestarRefusedTest,
+    ::testing::Values(
+        RefusedFilters{"NoProductRange",
+                       [](TfrmMovPed &s) {
+                           s.medProdIni->SetText(QString());
+                           s.medProdFinal->SetText(QString());
+                       }},
+        RefusedFilters{"OrderDatesReversed",
+                       [](TfrmMovPed &s) {
+                           s.depDe->SetText(u"31/12/2026"_s);
+                           s.depAte->SetText(u"01/01/2022"_s);
+                       }},
+        RefusedFilters{"NoBranch", [](TfrmMovPed &s) { s.edtCdFilial->SetText(QString()); }}),
+    [](const ::testing::TestParamInfo<RefusedFilters> &info) { return std::string(info.param.name); });
+
 TEST_F(ReportDesignerTest, SaveAsDeleteAndANewDefinition)
 {
     ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
     ASSERT_NE(designer, nullptr);
     const QString original = designer->document().fileName();
     texts = {u"Resumo por vendedor (cópia)"_s};
-    ASSERT_TRUE(designer->saveAs()) << designer->statusLabel()->text().toStdString();
+    ASSERT_TRUE(designer->saveAs()) << designer->statusLabel()->fullText().toStdString();
     EXPECT_NE(screen->cbbReportNames->findText(u"Resumo por vendedor (cópia)"_s), -1)
         << "the screen lists the copy";
     EXPECT_TRUE(QFile::exists(original));
@@ -318,7 +393,7 @@ TEST_F(ReportDesignerTest, OutputsCarryTheDefinitionVersionAndTheParameterFinger
     ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
     ASSERT_NE(designer, nullptr);
     designer->document().setColumnProperty(1, u"caption"_s, u"Vendedor (nome)"_s);
-    ASSERT_TRUE(designer->save()) << designer->statusLabel()->text().toStdString();
+    ASSERT_TRUE(designer->save()) << designer->statusLabel()->fullText().toStdString();
     choose(u"Resumo por vendedor"_s);
     EXPECT_EQ(stampOf(u"d.html"_s, ReportFileFormat::Html),
               u"1/"_s + other.section(u'/', 1));

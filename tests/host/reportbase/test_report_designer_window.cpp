@@ -1,7 +1,7 @@
 // The designer window's column editor driven as a user drives it: the "Negrito" box is one undo
 // step, the band view draws the column in bold, and a definition gains no member it was not
 // given; a format set back to text leaves the column without one; columns line up as the engine
-// prints them.
+// prints them; captions are drawn whole where they fit and keep their start where they do not.
 #include "support/TempFiles.h"
 
 #include <reportbase/ReportBandView.h>
@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -202,4 +204,115 @@ TEST_F(DesignerWindow, WarnsWhileASummedColumnIsTooNarrowForItsTotals)
     EXPECT_TRUE(warning->text().contains(u"999.999.999.999,99"_s)) << warning->text().toStdString();
     window->document().undoStack()->undo();
     EXPECT_FALSE(warning->isVisibleTo(window.get()));
+}
+
+namespace {
+
+// Where the ink of an image lies across it: the first and the last column with a dark pixel.
+std::pair<int, int> inkSpan(const QImage &image, int from, int to)
+{
+    int first = -1, last = -1;
+    for (int x = from; x < to; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The ink width of text drawn alone in font: what a cell shows when nothing of it is cut.
+int inkWidthAlone(const QString &text, const QFont &font)
+{
+    QImage image(QFontMetrics(font).horizontalAdvance(text) + 20, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(10, 20, text);
+    painter.end();
+    const auto [first, last] = inkSpan(image, 0, image.width());
+    return last - first + 1;
+}
+
+struct CaptionCase
+{
+    const char *name;
+    QByteArray column; // the second column of the definition
+    QString caption;
+};
+
+void PrintTo(const CaptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BandViewCaptions : public DesignerWindow, public ::testing::WithParamInterface<CaptionCase>
+{
+};
+
+} // namespace
+
+// Columns as narrow as the demo's: a right-aligned caption and a short code are drawn whole.
+TEST_P(BandViewCaptions, CaptionIsDrawnWhole)
+{
+    const QJsonObject column = QJsonDocument::fromJson(GetParam().column).object();
+    window->document().setColumnProperty(1, u"caption"_s, column[u"caption"_s]);
+    window->document().setColumnProperty(1, u"width"_s, column[u"width"_s]);
+    window->document().setColumnProperty(1, u"format"_s, column[u"format"_s]);
+    const QImage cell = drawn(1, u"Cabeçalho das colunas"_s);
+    const auto [first, last] = inkSpan(cell, 2, cell.width() - 2); // inside the cell's frame
+    ASSERT_GE(first, 0) << "nothing drawn";
+    // Antialiased edges may differ by a pixel with where the text starts.
+    EXPECT_NEAR(last - first + 1,
+                inkWidthAlone(GetParam().caption, window->bandView()->cellFont(false)), 1)
+        << "ink from " << first << " to " << last << " in a cell " << cell.width() << " wide";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoWidths, BandViewCaptions,
+    ::testing::Values(
+        CaptionCase{"QuantidadeRightAligned",
+                    R"({"caption": "Quantidade", "width": 24, "format": "number:3"})",
+                    u"Quantidade"_s},
+        CaptionCase{"ItemCode", R"({"caption": "Item", "width": 10, "format": "code"})",
+                    u"Item"_s},
+        CaptionCase{"ValorUnitario", R"({"caption": "Valor unitário", "width": 26, "format": "number:2"})",
+                    u"Valor unitário"_s}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DesignerWindow, CaptionTooLongForItsColumnKeepsItsStart)
+{
+    const QString caption = u"Quantidade entregue ao cliente"_s;
+    window->document().setColumnProperty(1, u"caption"_s, caption);
+    window->document().setColumnProperty(1, u"width"_s, 20);
+    const QImage cell = drawn(1, u"Cabeçalho das colunas"_s);
+    // What the cell must show: the start of the caption ending in "…", right-aligned as the
+    // column's format says, inside the cell's padding (3 px) and its band's margins (3 px).
+    const QFont font = window->bandView()->cellFont(false);
+    const QRect inside(3, 3, cell.width() - 6, cell.height() - 6);
+    const QString shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, inside.width());
+    ASSERT_TRUE(shown.startsWith(u"Quant"_s) && shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    QImage expected(cell.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(inside, Qt::AlignVCenter | Qt::AlignRight, shown);
+    painter.end();
+    // Ink where the expected text has ink, and none elsewhere (the cell's frame aside).
+    int ink = 0, differing = 0;
+    for (int y = 2; y < cell.height() - 4; ++y) {
+        for (int x = 2; x < cell.width() - 2; ++x) {
+            const bool want = qGray(expected.pixel(x, y)) < 128;
+            ink += want;
+            differing += want != (qGray(cell.pixel(x, y)) < 128);
+        }
+    }
+    ASSERT_GT(ink, 20);
+    EXPECT_LE(differing, ink / 10) << differing << " of " << ink << " pixels differ";
 }

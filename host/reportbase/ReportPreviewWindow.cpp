@@ -1,5 +1,6 @@
 #include "ReportPreviewWindow.h"
 
+#include "PagePrintJob.h"
 #include "ReportPrinting.h"
 
 #include <reports/BackgroundReportRun.h>
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -71,6 +74,8 @@ struct ReportPreviewWindow::Private
     PageStore pages;
     QSizeF pageSize;
     std::unique_ptr<BackgroundReportRun> run; // destroyed before pages
+    std::unique_ptr<PagePrintJob> printJob;   // also; set while printing
+    bool closeAfterPrint = false;
     ReportRunResult result;
     bool finished = false;
     int current = 0;
@@ -164,15 +169,15 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
         setZoom(index == 0 ? Zoom::PageWidth : index == 1 ? Zoom::WholePage : Zoom::Percent,
                 percents[index]);
     });
-    connect(d->print, &QPushButton::clicked, this, [this] {
-        printWithDialog(d->pages, d->pageSize, d->definition->title, this);
-    });
+    connect(d->print, &QPushButton::clicked, this, [this] { guardedCall([this] { print(); }); });
     connect(d->saveAs, &QPushButton::clicked, this, [this] {
         if (onSaveAs)
             guardedCall(onSaveAs);
     });
     connect(d->cancel, &QPushButton::clicked, this, [this] {
-        if (d->run)
+        if (d->printJob)
+            d->printJob->cancel();
+        else if (d->run)
             d->run->cancel();
     });
     d->poll.setInterval(50);
@@ -182,7 +187,52 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
 
 ReportPreviewWindow::~ReportPreviewWindow()
 {
-    d->run.reset(); // cancels and waits for the worker before the pages go
+    d->printJob.reset(); // each cancels and waits for its worker before the pages go
+    d->run.reset();
+}
+
+bool ReportPreviewWindow::isPrinting() const
+{
+    return d->printJob != nullptr;
+}
+
+void ReportPreviewWindow::print()
+{
+    if (d->printJob)
+        return;
+    std::optional<PrintDestination> destination =
+        choosePrintDestination ? choosePrintDestination()
+                               : askPrintDestination(d->definition->title, this);
+    if (!destination)
+        return;
+    const QString file = destination->pdfFile;
+    d->printJob = std::make_unique<PagePrintJob>(d->pages, d->pageSize, std::move(*destination));
+    connect(d->printJob.get(), &PagePrintJob::progressed, this, [this](int printed, int count) {
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        d->status->setText(u"Imprimindo: página %1 de %2..."_s.arg(brazil.toString(printed), brazil.toString(count)));
+    });
+    connect(d->printJob.get(), &PagePrintJob::finished, this, [this, file](const PrintOutcome &outcome) {
+        // The worker has ended; its thread is joined when the job goes, after this returns.
+        d->printJob.release()->deleteLater();
+        if (outcome.ok) {
+            const QString pages = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(outcome.pages) +
+                                  (outcome.pages == 1 ? u" página"_s : u" páginas"_s);
+            d->status->setText(file.isEmpty() ? u"Impresso: %1."_s.arg(pages)
+                                              : u"Impresso em '%1': %2."_s.arg(file, pages));
+        } else if (outcome.cancelled) {
+            d->status->setText(u"Impressão cancelada."_s);
+        } else {
+            d->status->setText(outcome.error);
+        }
+        refresh();
+        if (d->closeAfterPrint)
+            close();
+        else if (!outcome.ok && !outcome.cancelled)
+            QMessageBox::warning(this, u"Imprimir"_s, outcome.error);
+    });
+    d->status->setText(u"Imprimindo..."_s);
+    refresh();
+    d->printJob->start();
 }
 
 void ReportPreviewWindow::start()
@@ -222,9 +272,10 @@ void ReportPreviewWindow::refresh()
     d->previous->setEnabled(d->current > 1);
     d->next->setEnabled(d->current < laidOut);
     d->last->setEnabled(d->current < laidOut);
-    d->print->setEnabled(known);
-    d->saveAs->setEnabled(d->finished);
-    d->cancel->setEnabled(!d->finished);
+    const bool printing = d->printJob != nullptr;
+    d->print->setEnabled(known && !printing);
+    d->saveAs->setEnabled(d->finished && !printing);
+    d->cancel->setEnabled(!d->finished || printing);
     d->view->show(d->current, known ? laidOut : 0, scale());
 }
 
@@ -306,6 +357,13 @@ void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
 
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 {
+    if (d->printJob) {
+        // The pages are the print's: the window goes once the worker has stopped.
+        d->closeAfterPrint = true;
+        d->printJob->cancel();
+        event->ignore();
+        return;
+    }
     if (d->run)
         d->run->cancel();
     QWidget::closeEvent(event);

@@ -2,7 +2,8 @@
 // The preview of a report: a window of its own that shows the first page as soon as it is laid
 // out and the others as they come, while the report runs on a worker thread. Zoom (page width,
 // whole page, percentages), page navigation (buttons, Page Up/Down, Home/End), the page count once
-// known, print and save-as. Closing the window cancels a run that is still going.
+// known, print and save-as. Printing runs on a worker too, its progress in the status and
+// "Cancelar" stopping it. Closing the window cancels a run or a print that is still going.
 #include "reportbase_export.h"
 
 #include <reports/ReportRunner.h>
@@ -10,9 +11,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BackgroundReportRun;
 class PageStore;
+struct PrintDestination;
 
 class OMV_REPORTBASE_EXPORT ReportPreviewWindow : public QWidget
 {
@@ -25,6 +28,9 @@ public:
 
     void start();
     std::function<void()> onSaveAs; // the screen's save-as
+    // Where "Imprimir" prints; unset, the print dialog (or a PDF file without printers) asks.
+    std::function<std::optional<PrintDestination>()> choosePrintDestination;
+    bool isPrinting() const;
 
     int currentPage() const;   // 1-based; 0 before the first page
     int pagesLaidOut() const;
@@ -49,4 +55,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void refresh();
+    void print();
 };

@@ -91,6 +91,7 @@ bool printWithDialog(const PageStore &pages, QSizeF pageSize, const QString &tit
         outcome = o;
         loop.quit();
     });
+    progress.setValue(0); // starts the clock that shows the dialog after its minimum duration
     job.start();
     loop.exec();
     progress.reset();

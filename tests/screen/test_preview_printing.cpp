@@ -1,6 +1,7 @@
 // Printing from the preview of a long report: the pages are printed on a worker while the window
 // keeps answering, the status shows how far it is, "Cancelar" (or closing the window) stops it
-// and leaves no file, and a file that was there before is kept when the print is cancelled.
+// and leaves no file, and a file that was there before is kept when the print is cancelled; the
+// screen's own print behind a progress dialog that cancels.
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
@@ -8,7 +9,10 @@
 #include <reportbase/ReportPreviewWindow.h>
 #include <vcl/TSpeedButton.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -156,4 +160,80 @@ TEST_F(PreviewPrintingTest, ClosingTheWindowWhilePrintingStopsThePrintFirst)
     QTRY_VERIFY_WITH_TIMEOUT(preview.isNull(), 30000);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+namespace {
+
+// The screen's own "Imprimir": the report runs, then its pages print behind a progress dialog.
+class ScreenPrintingTest : public ReportScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportScreenFixture::SetUp();
+        QFile file(reports.filePath(u"Omv072/longo.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(generatedRows(100000));
+        file.close();
+        screen->reportActions()->listReports();
+        choose(u"Longo"_s);
+        target = out.filePath(u"impresso.pdf"_s);
+    }
+
+    // Answers the file dialog with the target; once the print's progress shows, cancels it when
+    // asked to. Runs while the screen's print is blocked in its dialogs.
+    void print(bool cancel)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                files->selectFile(target);
+                QMetaObject::invokeMethod(files, "accept"); // a slot, protected in QFileDialog
+                clock.restart();
+                last = 0;
+                longest = 0;
+            }
+            for (auto *progress : screen->findChildren<QProgressDialog *>()) {
+                if (!progress->isVisible() || !progress->labelText().startsWith(u"Imprimindo a página "_s))
+                    continue;
+                progressLabel = progress->labelText();
+                if (cancel)
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton); // "Cancelar"
+            }
+        });
+        watcher.start();
+        QTest::mouseClick(screen->sbtPrint, Qt::LeftButton);
+        watcher.stop();
+    }
+
+    QString target;
+    QString progressLabel;
+    qint64 longest = 0;
+};
+
+} // namespace
+
+TEST_F(ScreenPrintingTest, PrintsBehindAProgressDialogThatCancels)
+{
+    print(false);
+    EXPECT_TRUE(progressLabel.contains(u" de "_s)) << progressLabel.toStdString();
+    bool ok = false;
+    const int pages = reporttest::runReader(u"qpdf"_s, {u"--show-npages"_s, target}, &ok).trimmed().toInt();
+    EXPECT_GT(pages, 1000);
+    std::printf("[figure] screen print of %d pages to PDF: longest stall of the window %lld ms\n", pages,
+                static_cast<long long>(longest));
+
+    QFile::remove(target);
+    progressLabel.clear();
+    print(true);
+    EXPECT_FALSE(progressLabel.isEmpty());
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "a cancelled print leaves no file";
 }

@@ -257,7 +257,11 @@ ReportPreviewWindow *ReportActions::preview(std::shared_ptr<const ReportDefiniti
 {
     ReportRunRequest request = prepare(*definition, QString());
     auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
-    window->onSaveAs = [this] { saveAs(); };
+    // Saves what the window shows, not what the screen's filters hold by now.
+    window->onSaveAs = [this, window] {
+        if (const auto target = askTarget(window->definition().title))
+            window->saveTo(target->first, target->second);
+    };
     window->show();
     window->start();
     return window;

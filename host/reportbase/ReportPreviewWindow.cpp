@@ -75,7 +75,9 @@ struct ReportPreviewWindow::Private
     QSizeF pageSize;
     std::unique_ptr<BackgroundReportRun> run; // destroyed before pages
     std::unique_ptr<PagePrintJob> printJob;   // also; set while printing
-    bool closeAfterPrint = false;
+    std::unique_ptr<BackgroundReportRun> saveRun; // set while saving
+    ReportRunResult saveResult;
+    bool closeAfterWork = false;
     ReportRunResult result;
     bool finished = false;
     int current = 0;
@@ -177,6 +179,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
     connect(d->cancel, &QPushButton::clicked, this, [this] {
         if (d->printJob)
             d->printJob->cancel();
+        else if (d->saveRun)
+            d->saveRun->cancel();
         else if (d->run)
             d->run->cancel();
     });
@@ -188,7 +192,52 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
 ReportPreviewWindow::~ReportPreviewWindow()
 {
     d->printJob.reset(); // each cancels and waits for its worker before the pages go
+    d->saveRun.reset();
     d->run.reset();
+}
+
+bool ReportPreviewWindow::isSaving() const
+{
+    return d->saveRun != nullptr;
+}
+
+const ReportRunResult &ReportPreviewWindow::saveResult() const
+{
+    return d->saveResult;
+}
+
+const ReportDefinition &ReportPreviewWindow::definition() const
+{
+    return *d->definition;
+}
+
+void ReportPreviewWindow::saveTo(const QString &file, ReportFileFormat format)
+{
+    if (d->printJob || d->saveRun)
+        return;
+    ReportRunRequest request = d->request;
+    request.target = file;
+    d->saveRun = std::make_unique<BackgroundReportRun>(std::move(request), createReportFileSink(format));
+    connect(d->saveRun.get(), &BackgroundReportRun::progressed, this, [this](qint64 rows, int pages) {
+        d->status->setText(u"Salvando: %1..."_s.arg(reportRunCounts(rows, pages)));
+    });
+    connect(d->saveRun.get(), &BackgroundReportRun::finished, this, [this, file](const ReportRunResult &r) {
+        // The worker has ended; its thread is joined when the run goes, after this returns.
+        d->saveRun.release()->deleteLater();
+        d->saveResult = r;
+        if (r.ok)
+            d->status->setText(u"Relatório gravado em '%1': %2."_s.arg(file, reportRunCounts(r.rows, r.pages)));
+        else
+            d->status->setText(r.cancelled ? u"Gravação cancelada."_s : r.error);
+        refresh();
+        if (d->closeAfterWork)
+            close();
+        else if (!r.ok && !r.cancelled)
+            QMessageBox::warning(this, u"Salvar como"_s, r.error);
+    });
+    d->status->setText(u"Salvando..."_s);
+    refresh();
+    d->saveRun->start();
 }
 
 bool ReportPreviewWindow::isPrinting() const
@@ -198,7 +247,7 @@ bool ReportPreviewWindow::isPrinting() const
 
 void ReportPreviewWindow::print()
 {
-    if (d->printJob)
+    if (d->printJob || d->saveRun)
         return;
     std::optional<PrintDestination> destination =
         choosePrintDestination ? choosePrintDestination()
@@ -225,7 +274,7 @@ void ReportPreviewWindow::print()
             d->status->setText(outcome.error);
         }
         refresh();
-        if (d->closeAfterPrint)
+        if (d->closeAfterWork)
             close();
         else if (!outcome.ok && !outcome.cancelled)
             QMessageBox::warning(this, u"Imprimir"_s, outcome.error);
@@ -272,10 +321,10 @@ void ReportPreviewWindow::refresh()
     d->previous->setEnabled(d->current > 1);
     d->next->setEnabled(d->current < laidOut);
     d->last->setEnabled(d->current < laidOut);
-    const bool printing = d->printJob != nullptr;
-    d->print->setEnabled(known && !printing);
-    d->saveAs->setEnabled(d->finished && !printing);
-    d->cancel->setEnabled(!d->finished || printing);
+    const bool busy = d->printJob || d->saveRun;
+    d->print->setEnabled(known && !busy);
+    d->saveAs->setEnabled(d->finished && !busy);
+    d->cancel->setEnabled(!d->finished || busy);
     d->view->show(d->current, known ? laidOut : 0, scale());
 }
 
@@ -357,10 +406,13 @@ void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
 
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 {
-    if (d->printJob) {
-        // The pages are the print's: the window goes once the worker has stopped.
-        d->closeAfterPrint = true;
-        d->printJob->cancel();
+    if (d->printJob || d->saveRun) {
+        // The pages and the request are the worker's: the window goes once it has stopped.
+        d->closeAfterWork = true;
+        if (d->printJob)
+            d->printJob->cancel();
+        if (d->saveRun)
+            d->saveRun->cancel();
         event->ignore();
         return;
     }

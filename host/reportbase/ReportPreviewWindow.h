@@ -2,10 +2,12 @@
 // The preview of a report: a window of its own that shows the first page as soon as it is laid
 // out and the others as they come, while the report runs on a worker thread. Zoom (page width,
 // whole page, percentages), page navigation (buttons, Page Up/Down, Home/End), the page count once
-// known, print and save-as. Printing runs on a worker too, its progress in the status and
-// "Cancelar" stopping it. Closing the window cancels a run or a print that is still going.
+// known, print and save-as. Printing and saving run on a worker too, their progress in the
+// status and "Cancelar" stopping them; saving writes the report the window shows (its definition
+// and the parameter values bound when it opened). Closing the window stops what is still going.
 #include "reportbase_export.h"
 
+#include <reports/ReportFileFormat.h>
 #include <reports/ReportRunner.h>
 
 #include <QWidget>
@@ -27,10 +29,15 @@ public:
     ~ReportPreviewWindow() override;
 
     void start();
-    std::function<void()> onSaveAs; // the screen's save-as
+    std::function<void()> onSaveAs; // asks the screen for a target, then saveTo()
     // Where "Imprimir" prints; unset, the print dialog (or a PDF file without printers) asks.
     std::function<std::optional<PrintDestination>()> choosePrintDestination;
     bool isPrinting() const;
+    // Runs the window's report into the file on a worker; the window stays usable meanwhile.
+    void saveTo(const QString &file, ReportFileFormat format);
+    bool isSaving() const;
+    const ReportRunResult &saveResult() const; // of the last save that ended
+    const ReportDefinition &definition() const;
 
     int currentPage() const;   // 1-based; 0 before the first page
     int pagesLaidOut() const;

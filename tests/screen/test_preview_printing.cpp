@@ -6,6 +6,7 @@
 #include "support/ReportScreenFixture.h"
 
 #include <reportbase/PagePrintJob.h>
+#include <reports/ReportFileFormat.h>
 #include <reportbase/ReportPreviewWindow.h>
 #include <vcl/TSpeedButton.h>
 
@@ -160,6 +161,50 @@ TEST_F(PreviewPrintingTest, ClosingTheWindowWhilePrintingStopsThePrintFirst)
     QTRY_VERIFY_WITH_TIMEOUT(preview.isNull(), 30000);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(PreviewPrintingTest, SavingFromThePreviewRunsOnAWorkerWithProgressAndCancel)
+{
+    // What the window shows is saved, even after its definition file changed.
+    {
+        QFile file(reports.filePath(u"Omv072/longo.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(generatedRows(7));
+    }
+    const QString saved = out.filePath(u"salvo.csv"_s);
+    screen->reportActions()->setSaveTarget(saved, ReportFileFormat::Csv);
+    QTest::mouseClick(button(u"btnSalvarComo"_s), Qt::LeftButton);
+    ASSERT_TRUE(preview->isSaving()) << "the click returns while the report is saved";
+    EXPECT_FALSE(button(u"btnSalvarComo"_s)->isEnabled());
+    EXPECT_FALSE(button(u"btnImprimir"_s)->isEnabled());
+    QTest::keyClick(preview, Qt::Key_End); // keys are answered meanwhile
+    EXPECT_EQ(preview->currentPage(), preview->pagesLaidOut());
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isSaving(), 60000);
+    ASSERT_TRUE(preview->saveResult().ok) << preview->saveResult().error.toStdString();
+    EXPECT_EQ(reporttest::readCsv(saved).size(), 100001) << "the captions and the rows previewed";
+    EXPECT_EQ(status(), u"Relatório gravado em '%1': 100.000 linhas."_s.arg(saved));
+
+    // Cancelled once it shows progress: no file, and one that was there is kept.
+    const QString pdf = out.filePath(u"salvo.pdf"_s);
+    {
+        QFile before(pdf);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("anterior");
+    }
+    screen->reportActions()->setSaveTarget(pdf, ReportFileFormat::Pdf);
+    QTest::mouseClick(button(u"btnSalvarComo"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(u"Salvando: "_s), 30000);
+    QTest::mouseClick(button(u"btnCancelar"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isSaving(), 30000);
+    EXPECT_TRUE(preview->saveResult().cancelled);
+    EXPECT_EQ(status(), u"Gravação cancelada."_s);
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "anterior");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"salvo.csv"_s, u"salvo.pdf"_s}))
+        << "no partial file beside it";
+    EXPECT_TRUE(preview->isFinished()) << "the preview keeps its pages";
 }
 
 namespace {

@@ -414,6 +414,11 @@ void BackgroundRuns::syncHistory(bool writeOwn)
         return;
     }
     const QFileInfo where(historyFile_);
+    if (!writeOwn && !where.exists()) {
+        // Nothing recorded yet: a look leaves the reports folder as it was.
+        seenStamp_.clear();
+        return;
+    }
     if (!QDir().mkpath(where.dir().filePath(u"running"_s))) {
         historyError_ = u"A pasta do histórico das execuções '%1' não pôde ser criada."_s.arg(
             where.absolutePath());

@@ -136,6 +136,12 @@ protected:
 
 TEST_F(SharedHistoryTest, TwoHostsKeepEachOthersRunsAndTellALiveRunFromAnEndedOne)
 {
+    {
+        BackgroundRuns look(history);
+        look.refresh();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Omv072"_s))) << "a look at no history writes nothing";
+
     OtherHost a(history), b(history);
     const int aDone = a.submit(100, out(u"a.csv"_s));
     ASSERT_TRUE(a.waitFor(aDone, u"concluído"_s));

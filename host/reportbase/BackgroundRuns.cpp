@@ -257,12 +257,15 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
 
 void BackgroundRuns::startWaiting()
 {
-    for (auto &e : entries_) {
-        if (activeCount() >= limit_)
+    // Writing the history reads other hosts' runs into entries_, so the next run is looked up
+    // again after every start rather than iterated over.
+    while (activeCount() < limit_) {
+        const auto next = std::find_if(entries_.begin(), entries_.end(), [](const auto &e) {
+            return e->info.local && e->info.state == BackgroundRunState::Queued;
+        });
+        if (next == entries_.end())
             return;
-        if (!e->info.local || e->info.state != BackgroundRunState::Queued)
-            continue;
-        Entry &started = *e;
+        Entry &started = **next;
         started.info.state = BackgroundRunState::Running;
         started.worker = std::make_unique<BackgroundReportRun>(started.request,
                                                                createReportFileSink(started.info.format));

@@ -5,11 +5,17 @@
 #include <reports/PendingOutputFile.h>
 #include <reports/ReportFingerprint.h>
 
+#include "HeldFileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <set>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +26,38 @@ struct BackgroundRuns::Entry
     std::shared_ptr<const ReportDefinition> definition;
     ReportRunRequest request;
     std::unique_ptr<BackgroundReportRun> worker;
+    HeldFileLock runLock; // held while the run waits or runs (shared history only)
 };
 
 namespace {
 
 constexpr int defaultLimit = 2;
 constexpr int maxLimit = 16;
+constexpr int pollInterval = 1000; // ms between looks at the other hosts' runs
+
+const QString endedWithItsHost = u"O programa foi encerrado antes do fim da execução."_s;
+
+bool isLive(BackgroundRunState state)
+{
+    return state == BackgroundRunState::Queued || state == BackgroundRunState::Running;
+}
+
+// Identity, time and size of a file: a rename over it or a rewrite changes it.
+QByteArray fileStamp(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) +
+           '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' +
+           QByteArray::number(qlonglong(st.st_size));
+}
+
+bool sameRecord(const BackgroundRunInfo &a, const BackgroundRunInfo &b)
+{
+    return a.state == b.state && a.rows == b.rows && a.pages == b.pages && a.error == b.error &&
+           a.file == b.file && a.ended == b.ended && a.title == b.title;
+}
 
 const struct
 {
@@ -98,6 +130,18 @@ const QList<TFieldDef> historyFields{
     {u"DTFIM"_s, ftDateTime, 0},
 };
 
+DataPacket packetOf(const QList<BackgroundRunInfo> &runs)
+{
+    DataPacket packet;
+    packet.fields = historyFields;
+    for (const BackgroundRunInfo &r : runs) {
+        packet.rows.append({r.id, r.title, r.file, reportFormatExtension(r.format),
+                            stateName(r.state), r.rows, r.pages, r.error, r.fingerprint,
+                            r.submitted, r.ended.isValid() ? QVariant(r.ended) : QVariant()});
+    }
+    return packet;
+}
+
 } // namespace
 
 QString backgroundRunStateText(BackgroundRunState state)
@@ -113,7 +157,12 @@ BackgroundRuns::BackgroundRuns(QString historyFile, QObject *parent)
     : QObject(parent), historyFile_(std::move(historyFile)), limit_(configuredLimit())
 {
     setObjectName(u"backgroundRuns"_s);
-    loadHistory();
+    if (!historyFile_.isEmpty()) {
+        syncHistory(false);
+        poll_.setInterval(pollInterval);
+        connect(&poll_, &QTimer::timeout, this, &BackgroundRuns::poll);
+        poll_.start();
+    }
 }
 
 BackgroundRuns::~BackgroundRuns()
@@ -169,7 +218,7 @@ int BackgroundRuns::activeCount() const
 {
     int count = 0;
     for (const auto &e : entries_)
-        count += e->info.state == BackgroundRunState::Running ? 1 : 0;
+        count += e->info.local && e->info.state == BackgroundRunState::Running ? 1 : 0;
     return count;
 }
 
@@ -179,9 +228,7 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
     const QString fingerprint = reportParameterFingerprint(request.parameters);
     const QString key = requestKey(*definition, request, format, fingerprint);
     for (auto &e : entries_) {
-        const bool live = e->info.state == BackgroundRunState::Queued ||
-                          e->info.state == BackgroundRunState::Running;
-        if (live && e->key == key) {
+        if (e->info.local && isLive(e->info.state) && e->key == key) {
             if (request.target != e->info.file && !e->info.joinedFiles.contains(request.target))
                 e->info.joinedFiles.append(request.target);
             emit changed(e->info.id);
@@ -189,8 +236,7 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
         }
     }
     auto e = std::make_unique<Entry>();
-    e->info.id = nextId_++;
-    e->info.title = definition->title;
+    e->info.title = definition->title; // the id is handed out when the history is written
     e->info.file = request.target;
     e->info.format = format;
     e->info.fingerprint = fingerprint;
@@ -199,9 +245,12 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
     e->definition = std::move(definition);
     e->request = std::move(request);
     e->request.definition = e->definition.get();
-    const int id = e->info.id;
+    Entry *added = e.get();
     entries_.push_back(std::move(e));
     saveHistory();
+    if (added->info.id == 0)
+        assignIdsInMemory(); // the history could not be written: number it in memory
+    const int id = added->info.id;
     emit changed(id);
     startWaiting();
     return id;
@@ -209,12 +258,15 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
 
 void BackgroundRuns::startWaiting()
 {
-    for (auto &e : entries_) {
-        if (activeCount() >= limit_)
+    // Writing the history reads other hosts' runs into entries_, so the next run is looked up
+    // again after every start rather than iterated over.
+    while (activeCount() < limit_) {
+        const auto next = std::find_if(entries_.begin(), entries_.end(), [](const auto &e) {
+            return e->info.local && e->info.state == BackgroundRunState::Queued;
+        });
+        if (next == entries_.end())
             return;
-        if (e->info.state != BackgroundRunState::Queued)
-            continue;
-        Entry &started = *e;
+        Entry &started = **next;
         started.info.state = BackgroundRunState::Running;
         started.worker = std::make_unique<BackgroundReportRun>(started.request,
                                                                createReportFileSink(started.info.format));
@@ -272,7 +324,7 @@ void BackgroundRuns::finish(Entry &e, const ReportRunResult &result)
 bool BackgroundRuns::cancel(int id)
 {
     Entry *e = entry(id);
-    if (!e)
+    if (!e || !e->info.local)
         return false;
     if (e->info.state == BackgroundRunState::Queued) {
         e->info.state = BackgroundRunState::Cancelled;
@@ -292,55 +344,23 @@ bool BackgroundRuns::cancel(int id)
 
 DataPacket BackgroundRuns::history() const
 {
-    DataPacket packet;
-    packet.fields = historyFields;
-    for (const auto &e : entries_) {
-        const BackgroundRunInfo &r = e->info;
-        packet.rows.append({r.id, r.title, r.file, reportFormatExtension(r.format),
-                            stateName(r.state), r.rows, r.pages, r.error, r.fingerprint,
-                            r.submitted, r.ended.isValid() ? QVariant(r.ended) : QVariant()});
-    }
-    return packet;
+    QList<BackgroundRunInfo> all;
+    for (const auto &e : entries_)
+        all.append(e->info);
+    return packetOf(all);
 }
 
-void BackgroundRuns::saveHistory()
-{
-    if (historyFile_.isEmpty())
-        return;
-    QDir().mkpath(QFileInfo(historyFile_).absolutePath());
-    QSaveFile out(historyFile_);
-    const QByteArray bytes = QJsonDocument(history().toJson()).toJson(QJsonDocument::Compact);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        historyError_ = u"O histórico das execuções não pôde ser gravado em '%1': %2"_s.arg(
-            historyFile_, out.errorString());
-    else
-        historyError_.clear();
-}
+namespace {
 
-void BackgroundRuns::loadHistory()
+QList<BackgroundRunInfo> recordsOf(const DataPacket &p)
 {
-    if (historyFile_.isEmpty() || !QFileInfo::exists(historyFile_))
-        return;
-    QFile in(historyFile_);
-    if (!in.open(QIODevice::ReadOnly)) {
-        historyError_ = u"O histórico das execuções não pôde ser lido de '%1': %2"_s.arg(
-            historyFile_, in.errorString());
-        return;
-    }
-    const DataPacketResult read = DataPacket::fromJson(QJsonDocument::fromJson(in.readAll()).object());
-    if (!read.ok()) {
-        historyError_ = u"O histórico das execuções em '%1' não pôde ser lido: %2"_s.arg(
-            historyFile_, read.error);
-        return;
-    }
-    const DataPacket &p = read.packet;
     const auto at = [&](const QVariantList &row, const QString &field) {
         const int i = p.indexOf(field);
         return i >= 0 ? row.value(i) : QVariant();
     };
+    QList<BackgroundRunInfo> records;
     for (const QVariantList &row : p.rows) {
-        auto e = std::make_unique<Entry>();
-        BackgroundRunInfo &r = e->info;
+        BackgroundRunInfo r;
         r.id = at(row, u"CDRELATCFTHR"_s).toInt();
         r.title = at(row, u"NMRELAT"_s).toString();
         r.file = at(row, u"DSARQUIVO"_s).toString();
@@ -352,14 +372,170 @@ void BackgroundRuns::loadHistory()
         r.fingerprint = at(row, u"DSPARAMETROS"_s).toString();
         r.submitted = at(row, u"DTSUBMISSAO"_s).toDateTime();
         r.ended = at(row, u"DTFIM"_s).toDateTime();
-        if (r.state == BackgroundRunState::Queued || r.state == BackgroundRunState::Running) {
-            // Its worker ended with the host that ran it.
-            r.state = BackgroundRunState::Failed;
-            r.error = u"O programa foi encerrado antes do fim da execução."_s;
-        }
-        nextId_ = std::max(nextId_, r.id + 1);
-        entries_.push_back(std::move(e));
+        r.local = false;
+        records.append(r);
     }
-    std::sort(entries_.begin(), entries_.end(),
-              [](const auto &a, const auto &b) { return a->info.id < b->info.id; });
+    return records;
+}
+
+} // namespace
+
+QString BackgroundRuns::runLockPath(int id) const
+{
+    return QFileInfo(historyFile_).dir().filePath(u"running/%1.lock"_s.arg(id));
+}
+
+void BackgroundRuns::assignIdsInMemory()
+{
+    for (const auto &e : entries_)
+        nextId_ = std::max(nextId_, e->info.id + 1);
+    for (auto &e : entries_) {
+        if (e->info.id == 0)
+            e->info.id = nextId_++;
+    }
+}
+
+void BackgroundRuns::refresh()
+{
+    if (!historyFile_.isEmpty())
+        syncHistory(false);
+}
+
+void BackgroundRuns::poll()
+{
+    // The file changes when another host records a run; a host that ends changes nothing, so
+    // while another host's run is live its lock is looked at on every tick.
+    bool othersLive = false;
+    for (const auto &e : entries_)
+        othersLive = othersLive || (!e->info.local && isLive(e->info.state));
+    if (othersLive || fileStamp(historyFile_) != seenStamp_)
+        syncHistory(false);
+}
+
+void BackgroundRuns::syncHistory(bool writeOwn)
+{
+    if (historyFile_.isEmpty()) {
+        assignIdsInMemory();
+        return;
+    }
+    const QFileInfo where(historyFile_);
+    if (!writeOwn && !where.exists()) {
+        // Nothing recorded yet: a look leaves the reports folder as it was.
+        seenStamp_.clear();
+        return;
+    }
+    if (!QDir().mkpath(where.dir().filePath(u"running"_s))) {
+        historyError_ = u"A pasta do histórico das execuções '%1' não pôde ser criada."_s.arg(
+            where.absolutePath());
+        return;
+    }
+    HeldFileLock historyLock;
+    if (historyLock.acquire(historyFile_ + u".lock"_s) != HeldFileLock::Outcome::Held) {
+        historyError_ = u"O histórico das execuções em '%1' não pôde ser bloqueado: %2"_s.arg(
+            historyFile_, historyLock.errorString());
+        return;
+    }
+    QString error;
+
+    // What the file holds now, with what other hosts wrote since the last look.
+    QList<BackgroundRunInfo> records;
+    if (where.exists()) {
+        QFile in(historyFile_);
+        if (!in.open(QIODevice::ReadOnly)) {
+            historyError_ = u"O histórico das execuções não pôde ser lido de '%1': %2"_s.arg(
+                historyFile_, in.errorString());
+            return; // nothing is written over a file that could not be read
+        }
+        const DataPacketResult read = DataPacket::fromJson(QJsonDocument::fromJson(in.readAll()).object());
+        if (read.ok())
+            records = recordsOf(read.packet);
+        else
+            error = u"O histórico das execuções em '%1' não pôde ser lido: %2"_s.arg(historyFile_, read.error);
+    }
+    std::set<int> own;
+    int highest = nextId_ - 1;
+    for (const auto &e : entries_) {
+        highest = std::max(highest, e->info.id);
+        if (e->info.local)
+            own.insert(e->info.id);
+    }
+    for (const BackgroundRunInfo &r : records)
+        highest = std::max(highest, r.id);
+
+    // New runs of this host are numbered past every run any host recorded, and hold their lock
+    // before their record says they are waiting.
+    for (auto &e : entries_) {
+        if (!e->info.local || e->info.id != 0)
+            continue;
+        e->info.id = ++highest;
+        own.insert(e->info.id);
+        if (e->runLock.acquire(runLockPath(e->info.id)) != HeldFileLock::Outcome::Held)
+            error = u"A execução %1 não pôde ser marcada como em andamento: %2"_s.arg(e->info.id).arg(
+                e->runLock.errorString());
+    }
+    nextId_ = highest + 1;
+
+    // A waiting or running run of another host whose lock nobody holds ended with its host.
+    bool dirty = false;
+    QList<BackgroundRunInfo> others;
+    for (BackgroundRunInfo &r : records) {
+        if (own.count(r.id))
+            continue;
+        if (isLive(r.state)) {
+            HeldFileLock probe;
+            const HeldFileLock::Outcome outcome = probe.tryExisting(runLockPath(r.id));
+            if (outcome == HeldFileLock::Outcome::Held || outcome == HeldFileLock::Outcome::NoFile) {
+                r.state = BackgroundRunState::Failed;
+                r.error = endedWithItsHost;
+                dirty = true;
+                probe.releaseAndRemove(); // under the history lock: no host opens it meanwhile
+            }
+        }
+        others.append(r);
+    }
+
+    if (writeOwn || dirty) {
+        QList<BackgroundRunInfo> all = others;
+        for (const auto &e : entries_) {
+            if (e->info.local)
+                all.append(e->info);
+        }
+        std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        QSaveFile out(historyFile_);
+        const QByteArray bytes = QJsonDocument(packetOf(all).toJson()).toJson(QJsonDocument::Compact);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            error = u"O histórico das execuções não pôde ser gravado em '%1': %2"_s.arg(
+                historyFile_, out.errorString());
+    }
+    // A run that ended lets go of its lock only once its end is on file.
+    for (auto &e : entries_) {
+        if (e->info.local && !isLive(e->info.state) && e->runLock.isHeld())
+            e->runLock.releaseAndRemove();
+    }
+    seenStamp_ = fileStamp(historyFile_);
+    historyError_ = error;
+    historyLock.release();
+    mergeOthers(others);
+}
+
+void BackgroundRuns::mergeOthers(const QList<BackgroundRunInfo> &others)
+{
+    QList<int> changedIds;
+    for (const BackgroundRunInfo &r : others) {
+        if (Entry *e = entry(r.id)) {
+            if (!e->info.local && !sameRecord(e->info, r)) {
+                e->info = r;
+                changedIds.append(r.id);
+            }
+        } else {
+            auto added = std::make_unique<Entry>();
+            added->info = r;
+            entries_.push_back(std::move(added));
+            changedIds.append(r.id);
+        }
+    }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const auto &a, const auto &b) { return a->info.id < b->info.id; });
+    for (int id : changedIds)
+        emit changed(id);
 }

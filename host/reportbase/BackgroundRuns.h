@@ -8,8 +8,13 @@
 // UI thread); no worker sees this object or any widget.
 //
 // The history is kept in a data packet file (historyFile): every run with its state, file, error
-// and parameter fingerprint, newest first, read back at the next start; a run that was waiting
-// or running when the host ended is read back as failed.
+// and parameter fingerprint. Several host processes may share it (one reports folder): each
+// change is a read-merge-write under a lock file beside it, so no host drops another's records,
+// and run numbers are handed out under that lock, unique across the hosts. The runs of other
+// hosts are read back from the file (refresh(), and every second) and listed beside this host's
+// own. While a run waits or runs, its host holds a lock file of its own (running/<id>.lock); a
+// run recorded as waiting or running whose lock nobody holds belonged to a host that ended, and
+// is then recorded as failed.
 #include "reportbase_export.h"
 
 #include <reports/ReportFileFormat.h>
@@ -21,6 +26,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class BackgroundReportRun;
@@ -32,7 +38,7 @@ OMV_REPORTBASE_EXPORT QString backgroundRunStateText(BackgroundRunState state);
 
 struct BackgroundRunInfo
 {
-    int id = 0; // CDRELATCFTHR: grows with every submission, also across restarts
+    int id = 0; // CDRELATCFTHR: grows with every submission, across restarts and hosts
     QString title;
     QString file;
     QStringList joinedFiles; // identical requests that joined this run get a copy here
@@ -44,6 +50,7 @@ struct BackgroundRunInfo
     QString fingerprint; // of the parameter values (ReportFingerprint)
     QDateTime submitted;
     QDateTime ended;
+    bool local = true; // run by this process (which alone can cancel it)
 };
 
 class OMV_REPORTBASE_EXPORT BackgroundRuns : public QObject
@@ -64,13 +71,16 @@ public:
     // file); returns the run's id, or the id of the identical run it joined.
     int submit(std::shared_ptr<const ReportDefinition> definition, ReportRunRequest request,
                ReportFileFormat format);
-    // A waiting run is dropped, a running one asked to stop; false when the run has ended.
+    // A waiting run is dropped, a running one asked to stop; false when the run has ended or
+    // belongs to another host.
     bool cancel(int id);
+    // Reads the runs of the other hosts from the history file now (done every second anyway).
+    void refresh();
 
     // Every run, newest first.
     QList<BackgroundRunInfo> runs() const;
     const BackgroundRunInfo *run(int id) const;
-    int activeCount() const;
+    int activeCount() const; // of this host's runs
 
     // The history as the rows of cdsConfigThreads (CDRELATCFTHR, NMRELAT, DSARQUIVO, DSFORMATO,
     // DSSITUACAO, QTLINHAS, QTPAGINAS, DSERRO, DSPARAMETROS, DTSUBMISSAO, DTFIM).
@@ -87,12 +97,18 @@ private:
     Entry *entry(int id) const;
     void startWaiting();
     void finish(Entry &entry, const ReportRunResult &result);
-    void loadHistory();
-    void saveHistory();
+    void saveHistory() { syncHistory(true); }
+    void syncHistory(bool writeOwn);
+    void assignIdsInMemory();
+    void mergeOthers(const QList<BackgroundRunInfo> &others);
+    QString runLockPath(int id) const;
+    void poll();
 
     QString historyFile_;
     QString historyError_;
     int limit_;
     int nextId_ = 1;
-    std::vector<std::unique_ptr<Entry>> entries_; // in submission order
+    std::vector<std::unique_ptr<Entry>> entries_; // by id: submission order of this host's runs
+    QTimer poll_;
+    QByteArray seenStamp_; // of the history file when last read
 };

@@ -23,6 +23,9 @@ enum Column { Number, Report, State, Result, Parameters, Submitted, ColumnCount 
 QString stateWithProgress(const BackgroundRunInfo &run)
 {
     QString text = backgroundRunStateText(run.state);
+    const bool live = run.state == BackgroundRunState::Queued || run.state == BackgroundRunState::Running;
+    if (live && !run.local)
+        return text + u" (em outro programa)"_s; // its progress is known to that program only
     if (run.state == BackgroundRunState::Running || run.state == BackgroundRunState::Done)
         text += u" ("_s + reportRunCounts(run.rows, run.pages) + u')';
     return text;
@@ -106,7 +109,7 @@ void BackgroundRunsWindow::refresh()
             table_->setCurrentCell(row, 0);
     }
     const BackgroundRunInfo *run = runs_.run(chosenRun());
-    cancel_->setEnabled(run && (run->state == BackgroundRunState::Queued ||
+    cancel_->setEnabled(run && run->local && (run->state == BackgroundRunState::Queued ||
                                 run->state == BackgroundRunState::Running));
     open_->setEnabled(run && run->state == BackgroundRunState::Done);
 }

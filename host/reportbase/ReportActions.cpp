@@ -288,7 +288,12 @@ ReportPreviewWindow *ReportActions::preview(std::shared_ptr<const ReportDefiniti
 {
     ReportRunRequest request = prepare(*definition, QString());
     auto *window = new ReportPreviewWindow(std::move(request), definition, &screen_);
-    window->onSaveAs = [this](QWidget *anchor) { saveAs(anchor); };
+    // Saves what the window shows, not what the screen's filters hold by now; the format menu
+    // opens under the window's own button.
+    window->onSaveAs = [this, window](QWidget *anchor) {
+        if (const auto target = askTarget(window->definition().title, anchor))
+            window->saveTo(target->first, target->second);
+    };
     lastPreview_ = window;
     window->show();
     window->start();

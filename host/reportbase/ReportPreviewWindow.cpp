@@ -1,6 +1,7 @@
 #include "ReportPreviewWindow.h"
 
 #include "ElidedLabel.h"
+#include "PagePrintJob.h"
 #include "ReportPrinting.h"
 #include "WindowPlacement.h"
 
@@ -15,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -73,6 +76,10 @@ struct ReportPreviewWindow::Private
     PageStore pages;
     QSizeF pageSize;
     std::unique_ptr<BackgroundReportRun> run; // destroyed before pages
+    std::unique_ptr<PagePrintJob> printJob;   // also; set while printing
+    std::unique_ptr<BackgroundReportRun> saveRun; // set while saving
+    ReportRunResult saveResult;
+    bool closeAfterWork = false;
     ReportRunResult result;
     bool finished = false;
     int current = 0;
@@ -168,15 +175,17 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
         setZoom(index == 0 ? Zoom::PageWidth : index == 1 ? Zoom::WholePage : Zoom::Percent,
                 percents[index]);
     });
-    connect(d->print, &QPushButton::clicked, this, [this] {
-        printWithDialog(d->pages, d->pageSize, d->definition->title, d->request.outputRule, this);
-    });
+    connect(d->print, &QPushButton::clicked, this, [this] { guardedCall([this] { print(); }); });
     connect(d->saveAs, &QPushButton::clicked, this, [this] {
         if (onSaveAs)
             guardedCall([this] { onSaveAs(d->saveAs); });
     });
     connect(d->cancel, &QPushButton::clicked, this, [this] {
-        if (d->run)
+        if (d->printJob)
+            d->printJob->cancel();
+        else if (d->saveRun)
+            d->saveRun->cancel();
+        else if (d->run)
             d->run->cancel();
     });
     d->poll.setInterval(50);
@@ -186,7 +195,97 @@ ReportPreviewWindow::ReportPreviewWindow(ReportRunRequest request,
 
 ReportPreviewWindow::~ReportPreviewWindow()
 {
-    d->run.reset(); // cancels and waits for the worker before the pages go
+    d->printJob.reset(); // each cancels and waits for its worker before the pages go
+    d->saveRun.reset();
+    d->run.reset();
+}
+
+bool ReportPreviewWindow::isSaving() const
+{
+    return d->saveRun != nullptr;
+}
+
+const ReportRunResult &ReportPreviewWindow::saveResult() const
+{
+    return d->saveResult;
+}
+
+const ReportDefinition &ReportPreviewWindow::definition() const
+{
+    return *d->definition;
+}
+
+void ReportPreviewWindow::saveTo(const QString &file, ReportFileFormat format)
+{
+    if (d->printJob || d->saveRun)
+        return;
+    ReportRunRequest request = d->request;
+    request.target = file;
+    d->saveRun = std::make_unique<BackgroundReportRun>(std::move(request), createReportFileSink(format));
+    connect(d->saveRun.get(), &BackgroundReportRun::progressed, this, [this](qint64 rows, int pages) {
+        d->status->setText(u"Salvando: %1..."_s.arg(reportRunCounts(rows, pages)));
+    });
+    connect(d->saveRun.get(), &BackgroundReportRun::finished, this, [this, file](const ReportRunResult &r) {
+        // The worker has ended; its thread is joined when the run goes, after this returns.
+        d->saveRun.release()->deleteLater();
+        d->saveResult = r;
+        if (r.ok)
+            d->status->setText(u"Relatório gravado em '%1': %2."_s.arg(file, reportRunCounts(r.rows, r.pages)));
+        else
+            d->status->setText(r.cancelled ? u"Gravação cancelada."_s : r.error);
+        refresh();
+        if (d->closeAfterWork)
+            close();
+        else if (!r.ok && !r.cancelled)
+            QMessageBox::warning(this, u"Salvar como"_s, r.error);
+    });
+    d->status->setText(u"Salvando..."_s);
+    refresh();
+    d->saveRun->start();
+}
+
+bool ReportPreviewWindow::isPrinting() const
+{
+    return d->printJob != nullptr;
+}
+
+void ReportPreviewWindow::print()
+{
+    if (d->printJob || d->saveRun)
+        return;
+    std::optional<PrintDestination> destination =
+        choosePrintDestination ? choosePrintDestination()
+                               : askPrintDestination(d->definition->title, d->request.outputRule, this);
+    if (!destination)
+        return;
+    const QString file = destination->pdfFile;
+    d->printJob = std::make_unique<PagePrintJob>(d->pages, d->pageSize, std::move(*destination));
+    connect(d->printJob.get(), &PagePrintJob::progressed, this, [this](int printed, int count) {
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        d->status->setText(u"Imprimindo: página %1 de %2..."_s.arg(brazil.toString(printed), brazil.toString(count)));
+    });
+    connect(d->printJob.get(), &PagePrintJob::finished, this, [this, file](const PrintOutcome &outcome) {
+        // The worker has ended; its thread is joined when the job goes, after this returns.
+        d->printJob.release()->deleteLater();
+        if (outcome.ok) {
+            const QString pages = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(outcome.pages) +
+                                  (outcome.pages == 1 ? u" página"_s : u" páginas"_s);
+            d->status->setText(file.isEmpty() ? u"Impresso: %1."_s.arg(pages)
+                                              : u"Impresso em '%1': %2."_s.arg(file, pages));
+        } else if (outcome.cancelled) {
+            d->status->setText(u"Impressão cancelada."_s);
+        } else {
+            d->status->setText(outcome.error);
+        }
+        refresh();
+        if (d->closeAfterWork)
+            close();
+        else if (!outcome.ok && !outcome.cancelled)
+            QMessageBox::warning(this, u"Imprimir"_s, outcome.error);
+    });
+    d->status->setText(u"Imprimindo..."_s);
+    refresh();
+    d->printJob->start();
 }
 
 void ReportPreviewWindow::start()
@@ -226,9 +325,10 @@ void ReportPreviewWindow::refresh()
     d->previous->setEnabled(d->current > 1);
     d->next->setEnabled(d->current < laidOut);
     d->last->setEnabled(d->current < laidOut);
-    d->print->setEnabled(known);
-    d->saveAs->setEnabled(d->finished);
-    d->cancel->setEnabled(!d->finished);
+    const bool busy = d->printJob || d->saveRun;
+    d->print->setEnabled(known && !busy);
+    d->saveAs->setEnabled(d->finished && !busy);
+    d->cancel->setEnabled(!d->finished || busy);
     d->view->show(d->current, known ? laidOut : 0, scale());
 }
 
@@ -310,6 +410,16 @@ void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
 
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 {
+    if (d->printJob || d->saveRun) {
+        // The pages and the request are the worker's: the window goes once it has stopped.
+        d->closeAfterWork = true;
+        if (d->printJob)
+            d->printJob->cancel();
+        if (d->saveRun)
+            d->saveRun->cancel();
+        event->ignore();
+        return;
+    }
     if (d->run)
         d->run->cancel();
     QWidget::closeEvent(event);

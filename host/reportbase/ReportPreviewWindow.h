@@ -2,17 +2,22 @@
 // The preview of a report: a window of its own that shows the first page as soon as it is laid
 // out and the others as they come, while the report runs on a worker thread. Zoom (page width,
 // whole page, percentages), page navigation (buttons, Page Up/Down, Home/End), the page count once
-// known, print and save-as. Closing the window cancels a run that is still going.
+// known, print and save-as. Printing and saving run on a worker too, their progress in the
+// status and "Cancelar" stopping them; saving writes the report the window shows (its definition
+// and the parameter values bound when it opened). Closing the window stops what is still going.
 #include "reportbase_export.h"
 
+#include <reports/ReportFileFormat.h>
 #include <reports/ReportRunner.h>
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BackgroundReportRun;
 class PageStore;
+struct PrintDestination;
 
 class OMV_REPORTBASE_EXPORT ReportPreviewWindow : public QWidget
 {
@@ -24,9 +29,18 @@ public:
     ~ReportPreviewWindow() override;
 
     void start();
-    // The screen's save-as; its format menu opens under anchor (the window's own button).
+    // Asks the screen for a target (its format menu under anchor, the window's own button), then
+    // saveTo().
     std::function<void(QWidget *anchor)> onSaveAs;
     QString statusText() const; // the whole status, however much of it the window shows
+    // Where "Imprimir" prints; unset, the print dialog (or a PDF file without printers) asks.
+    std::function<std::optional<PrintDestination>()> choosePrintDestination;
+    bool isPrinting() const;
+    // Runs the window's report into the file on a worker; the window stays usable meanwhile.
+    void saveTo(const QString &file, ReportFileFormat format);
+    bool isSaving() const;
+    const ReportRunResult &saveResult() const; // of the last save that ended
+    const ReportDefinition &definition() const;
 
     int currentPage() const;   // 1-based; 0 before the first page
     int pagesLaidOut() const;
@@ -51,4 +65,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void refresh();
+    void print();
 };

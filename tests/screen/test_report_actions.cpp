@@ -9,6 +9,7 @@
 #include <reportbase/HostOutputRule.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/ReportPreviewWindow.h>
+#include <reportbase/PagePrintJob.h>
 #include <reportbase/ReportPrinting.h>
 #include <reports/PageStore.h>
 #include <reports/ReportDefinitionLoader.h>
@@ -21,6 +22,7 @@
 #include <vcl/TSpeedButton.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -409,15 +411,29 @@ TEST_F(ReportActionsTest, EveryOutputRefusesTheHostsOwnFilesAndTouchesNothing)
     EXPECT_TRUE(recorder.lastText().contains(u"é uma pasta"_s))
         << recorder.lastText().toStdString();
 
+    // Printing into a PDF file goes through the same rule.
     PageStore pages;
-    QPrinter printer(QPrinter::HighResolution);
-    const QSizeF a4(595, 842);
-    EXPECT_TRUE(printToPdfFile(pages, a4, printer, definition, hostOutputRule())
-                    .contains(u"fica na pasta dos relatórios"_s));
+    const auto printTo = [&](const QString &file) {
+        PrintDestination destination;
+        destination.pdfFile = file;
+        destination.rule = hostOutputRule();
+        PagePrintJob job(pages, QSizeF(595, 842), destination);
+        PrintOutcome outcome;
+        QEventLoop loop;
+        QObject::connect(&job, &PagePrintJob::finished, &loop, [&](const PrintOutcome &o) {
+            outcome = o;
+            loop.quit();
+        });
+        job.start();
+        loop.exec();
+        return outcome;
+    };
+    EXPECT_TRUE(printTo(definition).error.contains(u"fica na pasta dos relatórios"_s));
     EXPECT_TRUE(unchanged());
     // A file that may be written gets the PDF, and nothing else is left beside it.
     const QString printed = out.filePath(u"impresso.pdf"_s);
-    EXPECT_EQ(printToPdfFile(pages, a4, printer, printed, hostOutputRule()), QString());
+    const PrintOutcome done = printTo(printed);
+    EXPECT_TRUE(done.ok) << done.error.toStdString();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"impresso.pdf"_s});
     QFile pdf(printed);

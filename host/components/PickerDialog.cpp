@@ -1,9 +1,11 @@
 #include "PickerDialog.h"
 
+#include "ElidedLabel.h"
 #include "MemoryRowSource.h"
 #include "PastedCodes.h"
 #include "PickerModel.h"
 #include "QueryRowSource.h"
+#include "SelectionListString.h"
 #include "TADOIBQuery.h"
 
 #include <vcl/EventBinding.h>
@@ -62,7 +64,7 @@ struct PickerDialog::Private
     QComboBox *searchMode = nullptr;
     QComboBox *searchColumn = nullptr;
     QTableView *grid = nullptr;
-    QLabel *count = nullptr;
+    ElidedLabel *count = nullptr;
     QLabel *note = nullptr;
     QPushButton *markAll = nullptr;
     QPushButton *unmarkAll = nullptr;
@@ -77,6 +79,13 @@ struct PickerDialog::Private
     QString failure;
     qsizetype dropped = -1;
     QVariantList chosen;
+    bool pasteNote = false; // the note is a paste's outcome, which the next change of marks ends
+    // While every row is marked, the keys and the selection string read at confirm, and the
+    // revision of the marks they were read for.
+    QStringList readKeys;
+    QString readText;
+    quint64 readRevision = 0;
+    bool haveRead = false;
 
     bool multiple() const { return mode == Mode::Multiple; }
 };
@@ -104,7 +113,10 @@ PickerDialog::PickerDialog(TDataSet &dataSet, TField &keyField, const QString &t
         d->failure = message;
         setNote(message);
     });
-    connect(d->model, &PickerModel::marksToggled, this, &PickerDialog::updateCount);
+    connect(d->model, &PickerModel::marksToggled, this, [this] {
+        marksEdited();
+        updateCount();
+    });
     const auto currentOnFirstRow = [this] {
         if (!d->grid->currentIndex().isValid() && d->model->rowCount() > 0)
             d->grid->setCurrentIndex(d->model->index(0, 0));
@@ -156,7 +168,8 @@ void PickerDialog::buildUi(const QString &title)
     for (int c = 0; c < d->shown.size(); ++c)
         d->grid->setColumnWidth(c, qBound(60, d->shown.at(c)->DisplayWidth() * charWidth + 32, 320));
 
-    d->count = new QLabel(this);
+    // The count elides rather than widening the window as its numbers grow.
+    d->count = new ElidedLabel(this);
     d->count->setObjectName(u"lblContagem"_s);
     d->note = new QLabel(this);
     d->note->setObjectName(u"lblAviso"_s);
@@ -280,8 +293,10 @@ void PickerDialog::setSelection(const QStringList &keys)
     d->source->findKeys(keys, [this, keys](const QSet<QString> &found) {
         qsizetype dropped = 0;
         for (const QString &key : keys) {
-            if (!found.contains(key) && d->marks.remove(key))
+            if (!found.contains(key) && d->marks.contains(key)) {
+                d->marks.drop(key);
                 ++dropped;
+            }
         }
         d->dropped = dropped;
         if (dropped == 1)
@@ -312,7 +327,16 @@ void PickerDialog::markRowsWhere(const QString &fieldName, const QString &text)
 
 QStringList PickerDialog::selectedKeys() const
 {
-    return d->marks.keys();
+    if (!d->marks.allRows())
+        return d->marks.keys();
+    return d->haveRead && d->readRevision == d->marks.revision() ? d->readKeys : QStringList();
+}
+
+QString PickerDialog::selectionText() const
+{
+    if (!d->marks.allRows())
+        return selectionString(d->marks.keys());
+    return d->haveRead && d->readRevision == d->marks.revision() ? d->readText : QString();
 }
 
 qsizetype PickerDialog::droppedKeys() const
@@ -335,6 +359,13 @@ void PickerDialog::markAll(bool mark)
     const PickerSearch search = d->source->search();
     if (!mark && search.text.trimmed().isEmpty()) {
         clearMarks();
+        return;
+    }
+    marksEdited();
+    // Every row: kept as a state, the keys are read only when the selection is confirmed.
+    if (mark && search.text.trimmed().isEmpty() && d->marks.markAllRows()) {
+        d->model->marksChanged();
+        updateCount();
         return;
     }
     if (mark && d->source->countKnown())
@@ -383,6 +414,7 @@ void PickerDialog::markCodes(const QStringList &codes)
             text += u" Não encontrados (%1): %2"_s.arg(number(missing.size()),
                                                        missing.join(u", "_s));
         setNote(text);
+        d->pasteNote = true;
         d->model->marksChanged();
         updateCount();
         workFinished();
@@ -396,6 +428,7 @@ QStringList PickerDialog::notFoundCodes() const
 
 void PickerDialog::clearMarks()
 {
+    marksEdited();
     d->marks.clear();
     d->model->marksChanged();
     updateCount();
@@ -414,7 +447,9 @@ void PickerDialog::updateCount()
     const QString found = d->source->countKnown() ? number(d->source->rowCount()) : u"…"_s;
     QString text;
     if (d->multiple()) {
-        text = u"%1 de %2 marcados"_s.arg(number(d->marks.size()), totalText);
+        d->marks.setRowCount(total);
+        const qsizetype marked = d->marks.size();
+        text = u"%1 de %2 marcados"_s.arg(marked >= 0 ? number(marked) : u"…"_s, totalText);
         if (searching)
             text += u" · %1 encontrados"_s.arg(found);
     } else {
@@ -423,8 +458,15 @@ void PickerDialog::updateCount()
     d->count->setText(text);
 }
 
+void PickerDialog::marksEdited()
+{
+    if (d->pasteNote)
+        setNote({});
+}
+
 void PickerDialog::setNote(const QString &text)
 {
+    d->pasteNote = false;
     d->note->setText(text);
     d->note->setToolTip(text);
     d->note->setVisible(!text.isEmpty());
@@ -441,7 +483,7 @@ void PickerDialog::workFinished()
         --d->busy;
     if (d->busy == 0 && d->acceptWhenIdle) {
         d->acceptWhenIdle = false;
-        QDialog::accept();
+        accept();
     }
 }
 
@@ -468,7 +510,63 @@ void PickerDialog::accept()
         setNote(u"Aguarde: concluindo a marcação…"_s);
         return;
     }
+    if (d->marks.allRows() && !(d->haveRead && d->readRevision == d->marks.revision())) {
+        d->acceptWhenIdle = true;
+        d->ok->setEnabled(false);
+        readMarkedKeys();
+        return;
+    }
     QDialog::accept();
+}
+
+void PickerDialog::readMarkedKeys()
+{
+    // Every row is marked: read the rows' keys on the worker and write the selection there too,
+    // so a million keys never hold up the window.
+    struct Read
+    {
+        QStringList keys;
+        QString text;
+    };
+    const auto read = std::make_shared<Read>();
+    const MarkedKeys::Expansion expansion = d->marks.expansion();
+    const quint64 revision = d->marks.revision();
+    read->keys = expansion.before();
+    for (const QString &key : std::as_const(read->keys))
+        appendSelectionKey(read->text, key);
+    if (d->marks.size() > 0)
+        read->keys.reserve(d->marks.size());
+    setNote(u"Aguarde: lendo os códigos marcados…"_s);
+    workStarted();
+    d->source->takeKeys(
+        {},
+        [read, expansion](QString key) {
+            if (expansion.keeps(key)) {
+                appendSelectionKey(read->text, key);
+                read->keys.append(std::move(key));
+            }
+            return true;
+        },
+        [this, read, expansion, revision](const QString &error) {
+            if (!error.isEmpty()) {
+                // The note says why (the source's failure); the user may try again.
+                d->acceptWhenIdle = false;
+                d->ok->setEnabled(true);
+                workFinished();
+                return;
+            }
+            for (const QString &key : expansion.after()) {
+                appendSelectionKey(read->text, key);
+                read->keys.append(key);
+            }
+            d->readKeys = std::move(read->keys);
+            d->readText = std::move(read->text);
+            d->readRevision = revision;
+            d->haveRead = true;
+            if (d->note->text() == u"Aguarde: lendo os códigos marcados…"_s)
+                setNote({});
+            workFinished(); // confirms, or reads again when the marks changed meanwhile
+        });
 }
 
 bool PickerDialog::eventFilter(QObject *watched, QEvent *event)
@@ -495,6 +593,15 @@ bool PickerDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->grid) {
         if (enter) {
             accept();
+            return true;
+        }
+        // End and Home go to the last and first row, as Ctrl+End and Ctrl+Home do.
+        if ((key->key() == Qt::Key_End || key->key() == Qt::Key_Home) &&
+            key->modifiers() == Qt::NoModifier && d->model->rowCount() > 0) {
+            const int row = key->key() == Qt::Key_End ? d->model->rowCount() - 1 : 0;
+            const int column = qMax(0, d->grid->currentIndex().column());
+            d->grid->setCurrentIndex(d->model->index(row, column));
+            d->grid->scrollTo(d->grid->currentIndex());
             return true;
         }
         if (d->multiple() && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

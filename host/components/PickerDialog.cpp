@@ -534,13 +534,17 @@ void PickerDialog::readMarkedKeys()
     read->keys = expansion.before();
     for (const QString &key : std::as_const(read->keys))
         appendSelectionKey(read->text, key);
-    if (d->marks.size() > 0)
-        read->keys.reserve(d->marks.size());
+    const qsizetype expected = d->marks.size();
+    if (expected > 0)
+        read->keys.reserve(expected);
     setNote(u"Aguarde: lendo os códigos marcados…"_s);
     workStarted();
     d->source->takeKeys(
         {},
-        [read, expansion](QString key) {
+        [read, expansion, expected](QString key) {
+            // Room for the whole string at the first key, keys being mostly of one length.
+            if (read->text.capacity() < expected && expected > 0)
+                read->text.reserve(read->text.size() + (expected + 16) * (key.size() + 1));
             if (expansion.keeps(key)) {
                 appendSelectionKey(read->text, key);
                 read->keys.append(std::move(key));

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -202,33 +203,36 @@ int main(int argc, char **argv)
     qint64 worstGap = 0;
     qsizetype keys = 0, characters = 0;
     for (int run = 0; run < 3; ++run) {
-        PickerDialog picker(clients.query, *clients.code, u"Cliente"_s,
-                            PickerDialog::Mode::Multiple);
-        picker.show();
+        auto picker = std::make_unique<PickerDialog>(clients.query, *clients.code, u"Cliente"_s,
+                                                     PickerDialog::Mode::Multiple);
+        picker->show();
         waitFor([&] {
-            return picker.findChild<QLabel *>(u"lblContagem"_s)->text() ==
+            return picker->findChild<QLabel *>(u"lblContagem"_s)->text() ==
                    u"0 de 1.000.000 marcados"_s;
         });
         Heartbeat beat;
         QElapsedTimer t;
         t.start();
-        picker.findChild<QPushButton *>(u"btnMarcarTodos"_s)->click();
-        waitFor([&] { return !picker.isBusy(); });
+        picker->findChild<QPushButton *>(u"btnMarcarTodos"_s)->click();
+        waitFor([&] { return !picker->isBusy(); });
         marks.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        picker.findChild<QPushButton *>(u"btnOk"_s)->click();
-        waitFor([&] { return picker.result() == QDialog::Accepted; });
+        picker->findChild<QPushButton *>(u"btnOk"_s)->click();
+        waitFor([&] { return picker->result() == QDialog::Accepted; });
         confirms.push_back(t.nsecsElapsed() / 1e6);
-        worstGap = std::max(worstGap, beat.maxGap);
-        keys = picker.selectedKeys().size();
-        characters = picker.selectionText().size();
+        characters = picker->selectionText().size();
+        keys = std::max<qsizetype>(0, picker->selectionText().count(u',') - 1);
+        // Closing the dialog frees the million keys on this thread: a stall the user sees too.
+        t.restart();
+        picker.reset();
+        worstGap = std::max({worstGap, beat.maxGap, qint64(t.elapsed())});
     }
     std::printf("mark all %lld: %.1f ms (median of %zu; goal 300 ms)\n",
                 static_cast<long long>(keys), median(marks), marks.size());
     std::printf("confirm after mark all: %.0f ms (median of %zu; goal 700 ms; selection string "
                 "%lld characters)\n",
                 median(confirms), confirms.size(), static_cast<long long>(characters));
-    std::printf("mark all and confirm: UI thread blocked at most %lld ms (goal 50 ms)\n",
+    std::printf("mark all, confirm and close: UI thread blocked at most %lld ms (goal 50 ms)\n",
                 static_cast<long long>(worstGap));
     return 0;
 }

@@ -80,9 +80,8 @@ struct PickerDialog::Private
     qsizetype dropped = -1;
     QVariantList chosen;
     bool pasteNote = false; // the note is a paste's outcome, which the next change of marks ends
-    // While every row is marked, the keys and the selection string read at confirm, and the
-    // revision of the marks they were read for.
-    QStringList readKeys;
+    // While every row is marked, the selection string read at confirm (a million keys are one
+    // string, not a million of them), and the revision of the marks it was read for.
     QString readText;
     quint64 readRevision = 0;
     bool haveRead = false;
@@ -329,7 +328,8 @@ QStringList PickerDialog::selectedKeys() const
 {
     if (!d->marks.allRows())
         return d->marks.keys();
-    return d->haveRead && d->readRevision == d->marks.revision() ? d->readKeys : QStringList();
+    return d->haveRead && d->readRevision == d->marks.revision() ? selectionKeys(d->readText)
+                                                                   : QStringList();
 }
 
 QString PickerDialog::selectionText() const
@@ -519,24 +519,28 @@ void PickerDialog::accept()
     QDialog::accept();
 }
 
+void PickerDialog::reject()
+{
+    d->acceptWhenIdle = false;
+    if (d->ok)
+        d->ok->setEnabled(true);
+    QDialog::reject();
+}
+
 void PickerDialog::readMarkedKeys()
 {
     // Every row is marked: read the rows' keys on the worker and write the selection there too,
     // so a million keys never hold up the window.
     struct Read
     {
-        QStringList keys;
         QString text;
     };
     const auto read = std::make_shared<Read>();
     const MarkedKeys::Expansion expansion = d->marks.expansion();
     const quint64 revision = d->marks.revision();
-    read->keys = expansion.before();
-    for (const QString &key : std::as_const(read->keys))
+    for (const QString &key : expansion.before())
         appendSelectionKey(read->text, key);
     const qsizetype expected = d->marks.size();
-    if (expected > 0)
-        read->keys.reserve(expected);
     setNote(u"Aguarde: lendo os códigos marcados…"_s);
     workStarted();
     d->source->takeKeys(
@@ -545,10 +549,8 @@ void PickerDialog::readMarkedKeys()
             // Room for the whole string at the first key, keys being mostly of one length.
             if (read->text.capacity() < expected && expected > 0)
                 read->text.reserve(read->text.size() + (expected + 16) * (key.size() + 1));
-            if (expansion.keeps(key)) {
+            if (expansion.keeps(key))
                 appendSelectionKey(read->text, key);
-                read->keys.append(std::move(key));
-            }
             return true;
         },
         [this, read, expansion, revision](const QString &error) {
@@ -559,11 +561,8 @@ void PickerDialog::readMarkedKeys()
                 workFinished();
                 return;
             }
-            for (const QString &key : expansion.after()) {
+            for (const QString &key : expansion.after())
                 appendSelectionKey(read->text, key);
-                read->keys.append(key);
-            }
-            d->readKeys = std::move(read->keys);
             d->readText = std::move(read->text);
             d->readRevision = revision;
             d->haveRead = true;

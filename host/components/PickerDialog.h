@@ -43,7 +43,8 @@ public:
     // Multiple: marks the rows whose field starts with text (a data flag such as IDMARCADO).
     void markRowsWhere(const QString &fieldName, const QString &text);
     // The marked keys, in the order marked. After "Marcar todos" over every row they are read
-    // from the database when the dialog is confirmed: until then this is empty.
+    // from the database when the dialog is confirmed (until then this is empty), and only those a
+    // selection string can hold are kept (see selectionString).
     QStringList selectedKeys() const;
     // Those keys as a selection list string (",K1,K2,"), written as they are read.
     QString selectionText() const;
@@ -74,6 +75,8 @@ public:
     bool isBusy() const;
 
     void accept() override;
+    // Also drops a confirmation still waiting for work to end.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -364,6 +364,18 @@ TEST(PickerConfirm, AReadThatFailsKeepsTheDialogOpenAndSaysWhy)
     EXPECT_TRUE(dialog->selectedKeys().isEmpty());
 }
 
+TEST_F(PickerOnItsOwn, EscWhileTheKeysAreReadCancelsForGood)
+{
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnMarcarTodos"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnOk"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->isBusy()) << "the keys are being read";
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EVENTUALLY(!dialog->isBusy());
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(PickerOnItsOwn, KeepsItsWidthAsTheCountGrows)
 {
     // As narrow as the window may be, so any wider text would have to widen it.

@@ -516,6 +516,7 @@ void PickerDialog::accept()
         readMarkedKeys();
         return;
     }
+    d->ok->setEnabled(true);
     QDialog::accept();
 }
 

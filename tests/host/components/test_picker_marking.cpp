@@ -16,6 +16,7 @@
 
 #include <support/ModalDialogs.h>
 #include <vcl/TADOConnection.h>
+#include <vcl/TClientDataSet.h>
 #include <vcl/TDataSource.h>
 
 #include <QApplication>
@@ -391,6 +392,30 @@ TEST_F(PickerOnItsOwn, KeepsItsWidthAsTheCountGrows)
     QApplication::processEvents();
     EXPECT_EQ(dialog->width(), width);
     EXPECT_TRUE(count->isElided()) << "the text is cut, not the window widened";
+}
+
+TEST(PickerOverMemory, MarkAllThenUnmarkOneWritesTheRestInTheirOrder)
+{
+    DataPacket packet;
+    packet.fields = {{u"NRLOCALENTRCLIENTE"_s, ftInteger, 0}, {u"DSLOCALENTRCLIENTE"_s, ftString, 30}};
+    packet.rows = {{10, u"Depósito Central"_s}, {11, u"Loja Centro"_s}, {12, u"Galpão Norte"_s}};
+    TClientDataSet data;
+    data.SetData(packet);
+    TDataSource source;
+    source.SetDataSet(&data);
+    QString selection;
+    whenDialogOpens([](PickerDialog *dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, "btnMarcarTodos"), Qt::LeftButton);
+        EXPECT_EQ(s(label(dialog, "lblContagem")), "3 de 3 marcados");
+        QTableView *grid = child<QTableView>(dialog, "grdLista");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(s(label(dialog, "lblContagem")), "2 de 3 marcados");
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    EXPECT_TRUE(PesquisaLista(&source, u"NRLOCALENTRCLIENTE"_s, u"Local|Nada"_s, false, selection));
+    EXPECT_EQ(s(selection), ",10,12,");
 }
 
 } // namespace

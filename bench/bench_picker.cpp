@@ -227,12 +227,38 @@ int main(int argc, char **argv)
         picker.reset();
         worstGap = std::max({worstGap, beat.maxGap, qint64(t.elapsed())});
     }
+    // Mark all again after unmarking one: no longer a state alone, the rows unmarked since are
+    // looked for among the keys.
+    std::vector<double> again;
+    for (int run = 0; run < 3; ++run) {
+        PickerDialog picker(clients.query, *clients.code, u"Cliente"_s,
+                            PickerDialog::Mode::Multiple);
+        picker.show();
+        waitFor([&] {
+            return picker.findChild<QLabel *>(u"lblContagem"_s)->text() ==
+                   u"0 de 1.000.000 marcados"_s;
+        });
+        auto *button = picker.findChild<QPushButton *>(u"btnMarcarTodos"_s);
+        button->click();
+        auto *list = picker.findChild<QTableView *>(u"grdLista"_s);
+        list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+        Heartbeat beat;
+        QElapsedTimer t;
+        t.start();
+        button->click();
+        waitFor([&] { return !picker.isBusy(); });
+        again.push_back(t.nsecsElapsed() / 1e6);
+        worstGap = std::max(worstGap, beat.maxGap);
+    }
     std::printf("mark all %lld: %.1f ms (median of %zu; goal 300 ms)\n",
                 static_cast<long long>(keys), median(marks), marks.size());
     std::printf("confirm after mark all: %.0f ms (median of %zu; goal 700 ms; selection string "
                 "%lld characters)\n",
                 median(confirms), confirms.size(), static_cast<long long>(characters));
-    std::printf("mark all, confirm and close: UI thread blocked at most %lld ms (goal 50 ms)\n",
+    std::printf("mark all again after unmarking one: %.0f ms (median of %zu; goal 300 ms)\n",
+                median(again), again.size());
+    std::printf("mark all, confirm, close and mark all again: UI thread blocked at most %lld ms "
+                "(goal 50 ms)\n",
                 static_cast<long long>(worstGap));
     return 0;
 }

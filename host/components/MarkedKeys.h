@@ -16,15 +16,20 @@
 class OMV_COMPONENTS_EXPORT MarkedKeys
 {
 public:
-    // What confirming needs to write the keys while every row is marked: the rows read from the
-    // database go between before and after, those keeps() refuses left out. A copy: it may be
-    // read on another thread while the marks change.
+    // The marks while every row is marked, as a copy that may be read on another thread while
+    // the marks change: confirming writes before, the rows read from the database that keeps()
+    // takes, then after; marking all again looks among the rows for those not isMarked().
     class Expansion
     {
     public:
         bool keeps(const QString &key) const
         {
             return !before_.contains(key) && !except_.contains(key);
+        }
+        // Whether the key of a row was marked when the copy was taken.
+        bool isMarked(const QString &key) const
+        {
+            return before_.contains(key) || after_.contains(key) || !except_.contains(key);
         }
         QStringList before() const { return before_.keys(); }
         QStringList after() const { return after_.keys(); }

@@ -368,6 +368,10 @@ void PickerDialog::markAll(bool mark)
         updateCount();
         return;
     }
+    if (mark && d->marks.allRows()) {
+        markUnmarkedRows(search);
+        return;
+    }
     if (mark && d->source->countKnown())
         d->marks.reserve(d->marks.size() + d->source->rowCount());
     workStarted();
@@ -383,6 +387,45 @@ void PickerDialog::markAll(bool mark)
         if (last)
             workFinished();
     });
+}
+
+void PickerDialog::markUnmarkedRows(const PickerSearch &search)
+{
+    // Every row is marked but some: the worker looks among the keys for the few unmarked, so
+    // the window never handles the million that are marked already.
+    const MarkedKeys::Expansion marks = d->marks.expansion();
+    const auto unmarked = std::make_shared<QStringList>();
+    workStarted();
+    d->source->takeKeys(
+        search,
+        [marks, unmarked](QString key) {
+            if (!marks.isMarked(key))
+                unmarked->append(std::move(key));
+            return true;
+        },
+        [this, unmarked](const QString &error) {
+            if (!error.isEmpty()) {
+                workFinished();
+                return;
+            }
+            markInSlices(unmarked, 0);
+        });
+}
+
+void PickerDialog::markInSlices(std::shared_ptr<const QStringList> keys, qsizetype from)
+{
+    // In slices, so marking many again leaves the window served between them.
+    constexpr qsizetype Slice = 20000;
+    const qsizetype to = qMin(from + Slice, keys->size());
+    for (qsizetype i = from; i < to; ++i)
+        d->marks.insert(keys->at(i));
+    d->model->marksChanged();
+    updateCount();
+    if (to < keys->size()) {
+        QTimer::singleShot(0, this, [this, keys, to] { markInSlices(keys, to); });
+        return;
+    }
+    workFinished();
 }
 
 void PickerDialog::pasteCodes()

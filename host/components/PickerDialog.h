@@ -16,6 +16,7 @@
 // grdLista, lblContagem, lblAviso, btnMarcarTodos, btnDesmarcarTodos, btnColar, btnOk,
 // btnCancelar.
 #include "MarkedKeys.h"
+#include "PickerStatement.h"
 #include "components_export.h"
 
 #include <QDialog>
@@ -96,5 +97,7 @@ private:
     void setNote(const QString &text);
     void marksEdited();
     void readMarkedKeys();
+    void markUnmarkedRows(const PickerSearch &search);
+    void markInSlices(std::shared_ptr<const QStringList> keys, qsizetype from);
     void chooseCurrent();
 };

@@ -1,12 +1,11 @@
 // The client list picker over a database of many clients (./omv bench picker builds one of
 // 1,000,000): time until the first screenful shows, searches by the start of the name and
 // anywhere in it (with the longest the user-interface thread went without serving its events),
-// and marking every client then confirming. Figures, not assertions: the median of the runs.
+// and marking every client then confirming, with the goals of those two. Figures, not assertions: the median of the runs.
 // OMV_BENCH_CLIENTS_DB names the SQLite file.
 #include <components/PesquisaLista.h>
 #include <components/PickerDialog.h>
 #include <components/PictPess.h>
-#include <components/SelectionListString.h>
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>
 #include <vcl/EditMask.h>
@@ -15,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -192,22 +193,72 @@ int main(int argc, char **argv)
                {u"santa"_s, u"silva"_s, u"brasil"_s, u"nova era"_s, u"oliveira"_s,
                 u"carnes"_s, u"união"_s});
 
-    // Mark all 1,000,000 and confirm.
+    // Mark all 1,000,000 and confirm, as the user does: the button, then OK. Goals: marking
+    // within 300 ms, confirming (the keys read and the selection string written) within 700 ms,
+    // the user-interface thread never more than 50 ms without serving its events.
     search->clear();
     waitFor([&] { return !dialog.isBusy(); });
-    waitFor([&] { return dialog.findChild<QObject *>(u"lblContagem"_s) != nullptr; });
-    Heartbeat beat;
-    QElapsedTimer t;
-    t.start();
-    dialog.findChild<QPushButton *>(u"btnMarcarTodos"_s)->click();
-    waitFor([&] { return !dialog.isBusy(); });
-    const double marked = t.nsecsElapsed() / 1e6;
-    dialog.accept();
-    const QString selection = selectionString(dialog.selectedKeys());
-    const double confirmed = t.nsecsElapsed() / 1e6;
-    std::printf("mark all %lld and confirm: %.0f ms (marking %.0f ms; selection string %lld "
-                "characters), UI thread blocked at most %lld ms\n",
-                static_cast<long long>(dialog.selectedKeys().size()), confirmed, marked,
-                static_cast<long long>(selection.size()), static_cast<long long>(beat.maxGap));
+    QApplication::processEvents();
+    std::vector<double> marks, confirms;
+    qint64 worstGap = 0;
+    qsizetype keys = 0, characters = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto picker = std::make_unique<PickerDialog>(clients.query, *clients.code, u"Cliente"_s,
+                                                     PickerDialog::Mode::Multiple);
+        picker->show();
+        waitFor([&] {
+            return picker->findChild<QLabel *>(u"lblContagem"_s)->text() ==
+                   u"0 de 1.000.000 marcados"_s;
+        });
+        Heartbeat beat;
+        QElapsedTimer t;
+        t.start();
+        picker->findChild<QPushButton *>(u"btnMarcarTodos"_s)->click();
+        waitFor([&] { return !picker->isBusy(); });
+        marks.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        picker->findChild<QPushButton *>(u"btnOk"_s)->click();
+        waitFor([&] { return picker->result() == QDialog::Accepted; });
+        confirms.push_back(t.nsecsElapsed() / 1e6);
+        characters = picker->selectionText().size();
+        keys = std::max<qsizetype>(0, picker->selectionText().count(u',') - 1);
+        // Closing the dialog frees the million keys on this thread: a stall the user sees too.
+        t.restart();
+        picker.reset();
+        worstGap = std::max({worstGap, beat.maxGap, qint64(t.elapsed())});
+    }
+    // Mark all again after unmarking one: no longer a state alone, the rows unmarked since are
+    // looked for among the keys.
+    std::vector<double> again;
+    for (int run = 0; run < 3; ++run) {
+        PickerDialog picker(clients.query, *clients.code, u"Cliente"_s,
+                            PickerDialog::Mode::Multiple);
+        picker.show();
+        waitFor([&] {
+            return picker.findChild<QLabel *>(u"lblContagem"_s)->text() ==
+                   u"0 de 1.000.000 marcados"_s;
+        });
+        auto *button = picker.findChild<QPushButton *>(u"btnMarcarTodos"_s);
+        button->click();
+        auto *list = picker.findChild<QTableView *>(u"grdLista"_s);
+        list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+        Heartbeat beat;
+        QElapsedTimer t;
+        t.start();
+        button->click();
+        waitFor([&] { return !picker.isBusy(); });
+        again.push_back(t.nsecsElapsed() / 1e6);
+        worstGap = std::max(worstGap, beat.maxGap);
+    }
+    std::printf("mark all %lld: %.1f ms (median of %zu; goal 300 ms)\n",
+                static_cast<long long>(keys), median(marks), marks.size());
+    std::printf("confirm after mark all: %.0f ms (median of %zu; goal 700 ms; selection string "
+                "%lld characters)\n",
+                median(confirms), confirms.size(), static_cast<long long>(characters));
+    std::printf("mark all again after unmarking one: %.0f ms (median of %zu; goal 300 ms)\n",
+                median(again), again.size());
+    std::printf("mark all, confirm, close and mark all again: UI thread blocked at most %lld ms "
+                "(goal 50 ms)\n",
+                static_cast<long long>(worstGap));
     return 0;
 }

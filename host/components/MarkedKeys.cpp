@@ -1,64 +1,99 @@
 #include "MarkedKeys.h"
 
+bool MarkedKeys::contains(const QString &key) const
+{
+    if (before_.contains(key))
+        return true;
+    if (!allRows_)
+        return false;
+    return after_.contains(key) || !except_.contains(key);
+}
+
+qsizetype MarkedKeys::size() const
+{
+    if (!allRows_)
+        return before_.size();
+    if (rowCount_ < 0)
+        return -1;
+    // Every row but the ones unmarked, plus those marked again (after_ lies inside except_).
+    return qMax<qint64>(0, rowCount_ - except_.size() + after_.size());
+}
+
 bool MarkedKeys::insert(const QString &key)
 {
-    // One look-up, not two: marking a million keys spends most of its time here.
-    const qsizetype before = position_.size();
-    qsizetype &position = position_[key];
-    if (position_.size() == before)
-        return false;
-    position = order_.size();
-    order_.append(key);
+    if (!allRows_) {
+        if (!before_.insert(key))
+            return false;
+    } else {
+        if (contains(key))
+            return false;
+        after_.insert(key);
+    }
+    ++revision_;
     return true;
 }
 
 bool MarkedKeys::remove(const QString &key)
 {
-    const auto it = position_.constFind(key);
-    if (it == position_.constEnd())
-        return false;
-    order_[it.value()] = QString();
-    position_.erase(it);
-    ++holes_;
-    // Keep the holes below half the list, so removing stays cheap and keys() stays linear.
-    if (holes_ > 1024 && holes_ * 2 > order_.size())
-        compact();
-    return true;
+    if (!allRows_) {
+        if (!before_.remove(key))
+            return false;
+        ++revision_;
+        return true;
+    }
+    const bool marked = contains(key);
+    before_.remove(key);
+    after_.remove(key);
+    except_.insert(key);
+    if (marked)
+        ++revision_;
+    return marked;
+}
+
+void MarkedKeys::drop(const QString &key)
+{
+    // Not a row: it must not count among the rows unmarked either.
+    const bool marked = before_.remove(key) | after_.remove(key);
+    except_.remove(key);
+    if (marked)
+        ++revision_;
 }
 
 void MarkedKeys::clear()
 {
-    position_.clear();
-    order_.clear();
-    holes_ = 0;
+    before_.clear();
+    after_.clear();
+    except_.clear();
+    allRows_ = false;
+    ++revision_;
 }
 
 void MarkedKeys::reserve(qsizetype count)
 {
-    position_.reserve(count);
-    order_.reserve(count);
+    if (!allRows_)
+        before_.reserve(count);
+}
+
+bool MarkedKeys::markAllRows()
+{
+    if (!allRows_) {
+        allRows_ = true;
+        ++revision_;
+        return true;
+    }
+    return except_.isEmpty();
 }
 
 QStringList MarkedKeys::keys() const
 {
-    if (holes_ == 0)
-        return order_;
-    QStringList keys;
-    keys.reserve(position_.size());
-    for (const QString &key : order_) {
-        if (!key.isNull())
-            keys.append(key);
-    }
-    return keys;
+    return allRows_ ? QStringList() : before_.keys();
 }
 
-void MarkedKeys::compact()
+MarkedKeys::Expansion MarkedKeys::expansion() const
 {
-    QStringList kept = keys();
-    position_.clear();
-    position_.reserve(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        position_.insert(kept.at(i), i);
-    order_ = std::move(kept);
-    holes_ = 0;
+    Expansion expansion;
+    expansion.before_ = before_;
+    expansion.after_ = after_;
+    expansion.except_ = except_;
+    return expansion;
 }

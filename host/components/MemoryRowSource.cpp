@@ -64,6 +64,15 @@ void MemoryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
     part(keys, true);
 }
 
+void MemoryRowSource::takeKeys(const PickerSearch &search, KeyTaker take, KeysTaken done)
+{
+    for (int i : matching(search)) {
+        if (!take(keyOf(rows_.at(i))))
+            break;
+    }
+    done({});
+}
+
 void MemoryRowSource::findKeys(const QStringList &candidates, KeysFound found)
 {
     QSet<QString> all;

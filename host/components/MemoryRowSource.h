@@ -17,6 +17,7 @@ public:
     qint64 totalCount() const override { return rows_.size(); }
     const QVariantList *row(int index) override;
     void collectKeys(const PickerSearch &search, KeysPart part) override;
+    void takeKeys(const PickerSearch &search, KeyTaker take, KeysTaken done) override;
     void findKeys(const QStringList &candidates, KeysFound found) override;
 
 private:

@@ -74,6 +74,6 @@ bool PesquisaLista(TDataSource *dataSource, const QString &keyField, const QStri
     const bool confirmed = chooser ? chooser(dialog) : dialog.exec() == QDialog::Accepted;
     if (!confirmed)
         return false;
-    selection = selectionString(dialog.selectedKeys());
+    selection = dialog.selectionText();
     return true;
 }

@@ -1,9 +1,11 @@
 #include "PickerDialog.h"
 
+#include "ElidedLabel.h"
 #include "MemoryRowSource.h"
 #include "PastedCodes.h"
 #include "PickerModel.h"
 #include "QueryRowSource.h"
+#include "SelectionListString.h"
 #include "TADOIBQuery.h"
 
 #include <vcl/EventBinding.h>
@@ -62,7 +64,7 @@ struct PickerDialog::Private
     QComboBox *searchMode = nullptr;
     QComboBox *searchColumn = nullptr;
     QTableView *grid = nullptr;
-    QLabel *count = nullptr;
+    ElidedLabel *count = nullptr;
     QLabel *note = nullptr;
     QPushButton *markAll = nullptr;
     QPushButton *unmarkAll = nullptr;
@@ -77,6 +79,12 @@ struct PickerDialog::Private
     QString failure;
     qsizetype dropped = -1;
     QVariantList chosen;
+    bool pasteNote = false; // the note is a paste's outcome, which the next change of marks ends
+    // While every row is marked, the selection string read at confirm (a million keys are one
+    // string, not a million of them), and the revision of the marks it was read for.
+    QString readText;
+    quint64 readRevision = 0;
+    bool haveRead = false;
 
     bool multiple() const { return mode == Mode::Multiple; }
 };
@@ -104,7 +112,10 @@ PickerDialog::PickerDialog(TDataSet &dataSet, TField &keyField, const QString &t
         d->failure = message;
         setNote(message);
     });
-    connect(d->model, &PickerModel::marksToggled, this, &PickerDialog::updateCount);
+    connect(d->model, &PickerModel::marksToggled, this, [this] {
+        marksEdited();
+        updateCount();
+    });
     const auto currentOnFirstRow = [this] {
         if (!d->grid->currentIndex().isValid() && d->model->rowCount() > 0)
             d->grid->setCurrentIndex(d->model->index(0, 0));
@@ -156,7 +167,8 @@ void PickerDialog::buildUi(const QString &title)
     for (int c = 0; c < d->shown.size(); ++c)
         d->grid->setColumnWidth(c, qBound(60, d->shown.at(c)->DisplayWidth() * charWidth + 32, 320));
 
-    d->count = new QLabel(this);
+    // The count elides rather than widening the window as its numbers grow.
+    d->count = new ElidedLabel(this);
     d->count->setObjectName(u"lblContagem"_s);
     d->note = new QLabel(this);
     d->note->setObjectName(u"lblAviso"_s);
@@ -280,8 +292,10 @@ void PickerDialog::setSelection(const QStringList &keys)
     d->source->findKeys(keys, [this, keys](const QSet<QString> &found) {
         qsizetype dropped = 0;
         for (const QString &key : keys) {
-            if (!found.contains(key) && d->marks.remove(key))
+            if (!found.contains(key) && d->marks.contains(key)) {
+                d->marks.drop(key);
                 ++dropped;
+            }
         }
         d->dropped = dropped;
         if (dropped == 1)
@@ -312,7 +326,17 @@ void PickerDialog::markRowsWhere(const QString &fieldName, const QString &text)
 
 QStringList PickerDialog::selectedKeys() const
 {
-    return d->marks.keys();
+    if (!d->marks.allRows())
+        return d->marks.keys();
+    return d->haveRead && d->readRevision == d->marks.revision() ? selectionKeys(d->readText)
+                                                                   : QStringList();
+}
+
+QString PickerDialog::selectionText() const
+{
+    if (!d->marks.allRows())
+        return selectionString(d->marks.keys());
+    return d->haveRead && d->readRevision == d->marks.revision() ? d->readText : QString();
 }
 
 qsizetype PickerDialog::droppedKeys() const
@@ -337,6 +361,17 @@ void PickerDialog::markAll(bool mark)
         clearMarks();
         return;
     }
+    marksEdited();
+    // Every row: kept as a state, the keys are read only when the selection is confirmed.
+    if (mark && search.text.trimmed().isEmpty() && d->marks.markAllRows()) {
+        d->model->marksChanged();
+        updateCount();
+        return;
+    }
+    if (mark && d->marks.allRows()) {
+        markUnmarkedRows(search);
+        return;
+    }
     if (mark && d->source->countKnown())
         d->marks.reserve(d->marks.size() + d->source->rowCount());
     workStarted();
@@ -352,6 +387,45 @@ void PickerDialog::markAll(bool mark)
         if (last)
             workFinished();
     });
+}
+
+void PickerDialog::markUnmarkedRows(const PickerSearch &search)
+{
+    // Every row is marked but some: the worker looks among the keys for the few unmarked, so
+    // the window never handles the million that are marked already.
+    const MarkedKeys::Expansion marks = d->marks.expansion();
+    const auto unmarked = std::make_shared<QStringList>();
+    workStarted();
+    d->source->takeKeys(
+        search,
+        [marks, unmarked](QString key) {
+            if (!marks.isMarked(key))
+                unmarked->append(std::move(key));
+            return true;
+        },
+        [this, unmarked](const QString &error) {
+            if (!error.isEmpty()) {
+                workFinished();
+                return;
+            }
+            markInSlices(unmarked, 0);
+        });
+}
+
+void PickerDialog::markInSlices(std::shared_ptr<const QStringList> keys, qsizetype from)
+{
+    // In slices, so marking many again leaves the window served between them.
+    constexpr qsizetype Slice = 20000;
+    const qsizetype to = qMin(from + Slice, keys->size());
+    for (qsizetype i = from; i < to; ++i)
+        d->marks.insert(keys->at(i));
+    d->model->marksChanged();
+    updateCount();
+    if (to < keys->size()) {
+        QTimer::singleShot(0, this, [this, keys, to] { markInSlices(keys, to); });
+        return;
+    }
+    workFinished();
 }
 
 void PickerDialog::pasteCodes()
@@ -383,6 +457,7 @@ void PickerDialog::markCodes(const QStringList &codes)
             text += u" Não encontrados (%1): %2"_s.arg(number(missing.size()),
                                                        missing.join(u", "_s));
         setNote(text);
+        d->pasteNote = true;
         d->model->marksChanged();
         updateCount();
         workFinished();
@@ -396,6 +471,7 @@ QStringList PickerDialog::notFoundCodes() const
 
 void PickerDialog::clearMarks()
 {
+    marksEdited();
     d->marks.clear();
     d->model->marksChanged();
     updateCount();
@@ -414,7 +490,9 @@ void PickerDialog::updateCount()
     const QString found = d->source->countKnown() ? number(d->source->rowCount()) : u"…"_s;
     QString text;
     if (d->multiple()) {
-        text = u"%1 de %2 marcados"_s.arg(number(d->marks.size()), totalText);
+        d->marks.setRowCount(total);
+        const qsizetype marked = d->marks.size();
+        text = u"%1 de %2 marcados"_s.arg(marked >= 0 ? number(marked) : u"…"_s, totalText);
         if (searching)
             text += u" · %1 encontrados"_s.arg(found);
     } else {
@@ -423,8 +501,15 @@ void PickerDialog::updateCount()
     d->count->setText(text);
 }
 
+void PickerDialog::marksEdited()
+{
+    if (d->pasteNote)
+        setNote({});
+}
+
 void PickerDialog::setNote(const QString &text)
 {
+    d->pasteNote = false;
     d->note->setText(text);
     d->note->setToolTip(text);
     d->note->setVisible(!text.isEmpty());
@@ -441,7 +526,7 @@ void PickerDialog::workFinished()
         --d->busy;
     if (d->busy == 0 && d->acceptWhenIdle) {
         d->acceptWhenIdle = false;
-        QDialog::accept();
+        accept();
     }
 }
 
@@ -468,7 +553,67 @@ void PickerDialog::accept()
         setNote(u"Aguarde: concluindo a marcação…"_s);
         return;
     }
+    if (d->marks.allRows() && !(d->haveRead && d->readRevision == d->marks.revision())) {
+        d->acceptWhenIdle = true;
+        d->ok->setEnabled(false);
+        readMarkedKeys();
+        return;
+    }
+    d->ok->setEnabled(true);
     QDialog::accept();
+}
+
+void PickerDialog::reject()
+{
+    d->acceptWhenIdle = false;
+    if (d->ok)
+        d->ok->setEnabled(true);
+    QDialog::reject();
+}
+
+void PickerDialog::readMarkedKeys()
+{
+    // Every row is marked: read the rows' keys on the worker and write the selection there too,
+    // so a million keys never hold up the window.
+    struct Read
+    {
+        QString text;
+    };
+    const auto read = std::make_shared<Read>();
+    const MarkedKeys::Expansion expansion = d->marks.expansion();
+    const quint64 revision = d->marks.revision();
+    for (const QString &key : expansion.before())
+        appendSelectionKey(read->text, key);
+    const qsizetype expected = d->marks.size();
+    setNote(u"Aguarde: lendo os códigos marcados…"_s);
+    workStarted();
+    d->source->takeKeys(
+        {},
+        [read, expansion, expected](QString key) {
+            // Room for the whole string at the first key, keys being mostly of one length.
+            if (read->text.capacity() < expected && expected > 0)
+                read->text.reserve(read->text.size() + (expected + 16) * (key.size() + 1));
+            if (expansion.keeps(key))
+                appendSelectionKey(read->text, key);
+            return true;
+        },
+        [this, read, expansion, revision](const QString &error) {
+            if (!error.isEmpty()) {
+                // The note says why (the source's failure); the user may try again.
+                d->acceptWhenIdle = false;
+                d->ok->setEnabled(true);
+                workFinished();
+                return;
+            }
+            for (const QString &key : expansion.after())
+                appendSelectionKey(read->text, key);
+            d->readText = std::move(read->text);
+            d->readRevision = revision;
+            d->haveRead = true;
+            if (d->note->text() == u"Aguarde: lendo os códigos marcados…"_s)
+                setNote({});
+            workFinished(); // confirms, or reads again when the marks changed meanwhile
+        });
 }
 
 bool PickerDialog::eventFilter(QObject *watched, QEvent *event)
@@ -495,6 +640,15 @@ bool PickerDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->grid) {
         if (enter) {
             accept();
+            return true;
+        }
+        // End and Home go to the last and first row, as Ctrl+End and Ctrl+Home do.
+        if ((key->key() == Qt::Key_End || key->key() == Qt::Key_Home) &&
+            key->modifiers() == Qt::NoModifier && d->model->rowCount() > 0) {
+            const int row = key->key() == Qt::Key_End ? d->model->rowCount() - 1 : 0;
+            const int column = qMax(0, d->grid->currentIndex().column());
+            d->grid->setCurrentIndex(d->model->index(row, column));
+            d->grid->scrollTo(d->grid->currentIndex());
             return true;
         }
         if (d->multiple() && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

@@ -6,14 +6,17 @@
 // thread for a query: the newest keystroke wins and the dialog never waits on the database.
 //
 // Keyboard: typing in the list searches; Down from the search box goes to the list; Space
-// marks the current row; Enter confirms; Esc cancels. Ctrl+V (or "Colar códigos") marks the
+// marks the current row; Home and End go to the first and last row; Enter confirms; Esc cancels. Ctrl+V (or "Colar códigos") marks the
 // pasted codes that exist and lists the ones that do not. "Marcar todos"/"Desmarcar todos" act on
-// the rows the search shows, however many, without reading them into widgets.
+// the rows the search shows, however many, without reading them into widgets; over every row,
+// "Marcar todos" is a state and the keys are read only on confirm. A paste's note goes away at the
+// next change of the marks.
 //
 // The children carry object names for tests and tools: edtPesquisa, cbbModo, cbbColuna,
 // grdLista, lblContagem, lblAviso, btnMarcarTodos, btnDesmarcarTodos, btnColar, btnOk,
 // btnCancelar.
 #include "MarkedKeys.h"
+#include "PickerStatement.h"
 #include "components_export.h"
 
 #include <QDialog>
@@ -40,8 +43,12 @@ public:
     void setSelection(const QStringList &keys);
     // Multiple: marks the rows whose field starts with text (a data flag such as IDMARCADO).
     void markRowsWhere(const QString &fieldName, const QString &text);
-    // The marked keys, in the order marked (after the dialog was accepted).
+    // The marked keys, in the order marked. After "Marcar todos" over every row they are read
+    // from the database when the dialog is confirmed (until then this is empty), and only those a
+    // selection string can hold are kept (see selectionString).
     QStringList selectedKeys() const;
+    // Those keys as a selection list string (",K1,K2,"), written as they are read.
+    QString selectionText() const;
     // How many keys of the incoming selection do not exist; -1 while not checked yet.
     qsizetype droppedKeys() const;
 
@@ -69,6 +76,8 @@ public:
     bool isBusy() const;
 
     void accept() override;
+    // Also drops a confirmation still waiting for work to end.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,5 +95,9 @@ private:
     void workStarted();
     void workFinished();
     void setNote(const QString &text);
+    void marksEdited();
+    void readMarkedKeys();
+    void markUnmarkedRows(const PickerSearch &search);
+    void markInSlices(std::shared_ptr<const QStringList> keys, qsizetype from);
     void chooseCurrent();
 };

@@ -24,6 +24,10 @@ public:
     // A part of the keys asked for; last is true on the final part (which may be empty).
     using KeysPart = std::function<void(const QStringList &keys, bool last)>;
     using KeysFound = std::function<void(const QSet<QString> &found)>;
+    // Takes one key of a read; returning false stops the read.
+    using KeyTaker = std::function<bool(QString key)>;
+    // The read ended: empty, or the reason it failed.
+    using KeysTaken = std::function<void(const QString &error)>;
 
     PickerRowSource(TDataSet &dataSet, TField &keyField, QObject *parent = nullptr);
     ~PickerRowSource() override;
@@ -45,6 +49,10 @@ public:
     virtual const QVariantList *row(int index) = 0;
     // The keys of every row matching search, in parts.
     virtual void collectKeys(const PickerSearch &search, KeysPart part) = 0;
+    // Every key of the rows of search, in the order the engine reads them fastest, to take, then
+    // done. take runs on a worker thread for a query (it must touch nothing the user-interface
+    // thread does) and gets each key as it is read; done runs on this object's thread.
+    virtual void takeKeys(const PickerSearch &search, KeyTaker take, KeysTaken done) = 0;
     // Which of the candidates are keys of the dataset.
     virtual void findKeys(const QStringList &candidates, KeysFound found) = 0;
 

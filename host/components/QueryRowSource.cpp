@@ -326,6 +326,41 @@ void QueryRowSource::collectKeys(const PickerSearch &search, KeysPart part)
     });
 }
 
+void QueryRowSource::takeKeys(const PickerSearch &search, KeyTaker take, KeysTaken done)
+{
+    const QString sql = d->statement.keys(search);
+    const QVariantMap values = merged(d->values, d->statement.searchValues(search));
+    const auto closing = d->closing;
+    d->counts.submit([=, this](QSqlDatabase &db, const QString &openError) {
+        // A source going away stops the read soon, not after a million keys.
+        qsizetype taken = 0;
+        const auto keep = [&](QString key) {
+            if ((++taken & 0xFFF) == 0 && *closing)
+                return false;
+            return take(std::move(key));
+        };
+        QString error = openError;
+        if (error.isEmpty() && SqliteKeyReader::canRead(db, values)) {
+            error = SqliteKeyReader::read(db, sql, values, keep);
+        } else if (error.isEmpty()) {
+            QSqlQuery query(db);
+            error = run(query, sql, values);
+            while (error.isEmpty() && query.next() && keep(query.value(0).toString())) {
+            }
+        }
+        if (*closing)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, error] {
+                if (!error.isEmpty())
+                    emit failed(u"Erro ao ler os códigos: %1"_s.arg(error));
+                done(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void QueryRowSource::findKeys(const QStringList &candidates, KeysFound found)
 {
     const PickerStatement statement = d->statement;

@@ -29,6 +29,7 @@ public:
     qint64 totalCount() const override { return total_; }
     const QVariantList *row(int index) override;
     void collectKeys(const PickerSearch &search, KeysPart part) override;
+    void takeKeys(const PickerSearch &search, KeyTaker take, KeysTaken done) override;
     void findKeys(const QStringList &candidates, KeysFound found) override;
 
 private:

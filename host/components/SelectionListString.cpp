@@ -23,13 +23,17 @@ QString selectionString(const QStringList &keys)
         length += key.size() + 1;
     QString text;
     text.reserve(length);
-    for (const QString &key : keys) {
-        if (key.isEmpty() || key.contains(u','))
-            continue;
-        if (text.isEmpty())
-            text.append(u',');
-        text.append(key);
-        text.append(u',');
-    }
+    for (const QString &key : keys)
+        appendSelectionKey(text, key);
     return text;
+}
+
+void appendSelectionKey(QString &text, const QString &key)
+{
+    if (key.isEmpty() || key.contains(u','))
+        return;
+    if (text.isEmpty())
+        text.append(u',');
+    text.append(key);
+    text.append(u',');
 }

@@ -11,3 +11,5 @@
 OMV_COMPONENTS_EXPORT QStringList selectionKeys(const QString &selection);
 // The selection string of keys; keys holding a comma cannot be written and are left out.
 OMV_COMPONENTS_EXPORT QString selectionString(const QStringList &keys);
+// Adds one key to a selection string being written, as selectionString writes it.
+OMV_COMPONENTS_EXPORT void appendSelectionKey(QString &text, const QString &key);

@@ -26,13 +26,18 @@ QSize ElidedLabel::sizeHint() const
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QMargins margins = contentsMargins();
+    const int lines = int(text().count(u'\n')) + 1;
     return {fontMetrics().averageCharWidth() * MinimumCharacters + margins.left() + margins.right(),
-            fontMetrics().height() + margins.top() + margins.bottom()};
+            fontMetrics().height() + (lines - 1) * fontMetrics().lineSpacing() + margins.top() +
+                margins.bottom()};
 }
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    QStringList lines = text().split(u'\n');
+    for (QString &line : lines)
+        line = fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+    return lines.join(u'\n');
 }
 
 bool ElidedLabel::isElided() const
@@ -43,8 +48,8 @@ bool ElidedLabel::isElided() const
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine,
-                          palette(), isEnabled(), shownText(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

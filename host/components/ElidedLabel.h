@@ -1,7 +1,7 @@
 #pragma once
-// A one-line label for a status text that changes: it never asks for more width than a few
-// characters, so a longer text does not widen its window; what does not fit ends in "…" and the
-// whole text shows as its tooltip.
+// A label for a status text that changes: it never asks for more width than a few characters, so
+// a longer text does not widen its window; each line (a text of several lines shows each) that
+// does not fit ends in "…", and the whole text shows as its tooltip. text() is the whole text.
 #include "components_export.h"
 
 #include <QLabel>

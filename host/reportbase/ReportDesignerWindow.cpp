@@ -1,6 +1,6 @@
 #include "ReportDesignerWindow.h"
 
-#include "ElidedLabel.h"
+#include <components/ElidedLabel.h>
 #include "ReportBandView.h"
 #include "WindowPlacement.h"
 
@@ -579,7 +579,7 @@ void ReportDesignerWindow::commitSql()
 
 void ReportDesignerWindow::showStatus(const QString &text, bool error)
 {
-    status_->setFullText(text);
+    status_->setText(text);
     status_->setStyleSheet(error ? u"color: #b00000;"_s : QString());
 }
 

@@ -1,6 +1,6 @@
 #include "ReportPreviewWindow.h"
 
-#include "ElidedLabel.h"
+#include <components/ElidedLabel.h>
 #include "PagePrintJob.h"
 #include "ReportPrinting.h"
 #include "WindowPlacement.h"
@@ -293,7 +293,7 @@ void ReportPreviewWindow::start()
     auto sink = std::make_unique<PagedReportSink>(std::make_unique<PageStoreCanvas>(d->pages));
     d->run = std::make_unique<BackgroundReportRun>(d->request, std::move(sink));
     connect(d->run.get(), &BackgroundReportRun::progressed, this, [this](qint64 rows, int pages) {
-        d->status->setFullText(u"Gerando: %1..."_s.arg(reportRunCounts(rows, pages)));
+        d->status->setText(u"Gerando: %1..."_s.arg(reportRunCounts(rows, pages)));
     });
     connect(d->run.get(), &BackgroundReportRun::finished, this, [this](const ReportRunResult &r) {
         d->result = r;
@@ -301,13 +301,13 @@ void ReportPreviewWindow::start()
         d->poll.stop();
         refresh();
         if (r.ok)
-            d->status->setFullText(reportRunCounts(r.rows, r.pages));
+            d->status->setText(reportRunCounts(r.rows, r.pages));
         else
-            d->status->setFullText(r.cancelled ? u"Cancelado."_s : r.error);
+            d->status->setText(r.cancelled ? u"Cancelado."_s : r.error);
         emit finished(r);
     });
     d->poll.start();
-    d->status->setFullText(u"Gerando..."_s);
+    d->status->setText(u"Gerando..."_s);
     d->run->start();
 }
 
@@ -427,5 +427,5 @@ void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 
 QString ReportPreviewWindow::statusText() const
 {
-    return d->status->fullText();
+    return d->status->text();
 }

@@ -7,7 +7,7 @@
 #include "support/ReportScreenFixture.h"
 
 #include <reportbase/ReportBandView.h>
-#include <reportbase/ElidedLabel.h>
+#include <components/ElidedLabel.h>
 #include <reportbase/ReportDesignerWindow.h>
 #include <reportbase/ReportPreviewWindow.h>
 #include <reports/ReportDesignerDocument.h>
@@ -200,8 +200,8 @@ TEST_F(ReportDesignerTest, StatementErrorShowsAtItsLineAndSaveLeavesTheFile)
     QTest::keyClicks(sql, u" WHERE V.CDVENDEDOR <> :P_CDFILIAL AND :P_NOVO = 1"_s);
 
     QTest::keyClick(designer, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(designer->statusLabel()->fullText().contains(u"linha 2"_s))
-        << designer->statusLabel()->fullText().toStdString();
+    EXPECT_TRUE(designer->statusLabel()->text().contains(u"linha 2"_s))
+        << designer->statusLabel()->text().toStdString();
     EXPECT_EQ(sql->textCursor().blockNumber(), 1) << "the cursor goes to the line of the error";
     EXPECT_EQ(readAll(file), before);
     EXPECT_FALSE(QFile::exists(ReportDesignerDocument::previousVersionOf(file)));
@@ -218,8 +218,8 @@ TEST_F(ReportDesignerTest, StatementErrorShowsAtItsLineAndSaveLeavesTheFile)
     QTextCursor line(sql->document()->findBlockByNumber(1));
     line.select(QTextCursor::LineUnderCursor);
     line.insertText(u"  FROM VENDEDOR V"_s);
-    EXPECT_TRUE(designer->checkStatements().ok()) << designer->statusLabel()->fullText().toStdString();
-    ASSERT_TRUE(designer->save()) << designer->statusLabel()->fullText().toStdString();
+    EXPECT_TRUE(designer->checkStatements().ok()) << designer->statusLabel()->text().toStdString();
+    ASSERT_TRUE(designer->save()) << designer->statusLabel()->text().toStdString();
     EXPECT_EQ(readAll(ReportDesignerDocument::previousVersionOf(file)), before);
     const ReportLoadResult saved = loadReportDefinition(file);
     ASSERT_TRUE(saved.ok()) << saved.error.message.toStdString();
@@ -330,7 +330,7 @@ TEST_F(ReportDesignerTest, SaveAsDeleteAndANewDefinition)
     ASSERT_NE(designer, nullptr);
     const QString original = designer->document().fileName();
     texts = {u"Resumo por vendedor (cópia)"_s};
-    ASSERT_TRUE(designer->saveAs()) << designer->statusLabel()->fullText().toStdString();
+    ASSERT_TRUE(designer->saveAs()) << designer->statusLabel()->text().toStdString();
     EXPECT_NE(screen->cbbReportNames->findText(u"Resumo por vendedor (cópia)"_s), -1)
         << "the screen lists the copy";
     EXPECT_TRUE(QFile::exists(original));
@@ -393,7 +393,7 @@ TEST_F(ReportDesignerTest, OutputsCarryTheDefinitionVersionAndTheParameterFinger
     ReportDesignerWindow *designer = openDesigner(u"Resumo por vendedor"_s);
     ASSERT_NE(designer, nullptr);
     designer->document().setColumnProperty(1, u"caption"_s, u"Vendedor (nome)"_s);
-    ASSERT_TRUE(designer->save()) << designer->statusLabel()->fullText().toStdString();
+    ASSERT_TRUE(designer->save()) << designer->statusLabel()->text().toStdString();
     choose(u"Resumo por vendedor"_s);
     EXPECT_EQ(stampOf(u"d.html"_s, ReportFileFormat::Html),
               u"1/"_s + other.section(u'/', 1));

@@ -6,7 +6,7 @@
 #include "support/ReportScreenFixture.h"
 
 #include <general/TdtmDBGeral.h>
-#include <reportbase/ElidedLabel.h>
+#include <components/ElidedLabel.h>
 #include <reportbase/ReportDesignerWindow.h>
 #include <reports/ReportDesignerDocument.h>
 #include <vcl/TADOConnection.h>
@@ -136,16 +136,16 @@ TEST_F(ReportTitlesTest, TheDesignerRefusesATitleWithALineBreak)
     emit title->editingFinished();
     EXPECT_EQ(designer->document().title(), u"Resumo por vendedor"_s);
     EXPECT_EQ(title->text(), u"Resumo por vendedor"_s);
-    EXPECT_TRUE(designer->statusLabel()->fullText().startsWith(u"O título não pode ter quebra"_s))
-        << designer->statusLabel()->fullText().toStdString();
+    EXPECT_TRUE(designer->statusLabel()->text().startsWith(u"O título não pode ter quebra"_s))
+        << designer->statusLabel()->text().toStdString();
 
     const int files = QDir(reports.filePath(u"Omv072"_s)).entryList({u"*.json"_s}).size();
     designer->prompts.askText = [](const QString &, const QString &, const QString &) {
         return std::optional<QString>(u"Cópia\tcom tabulação"_s);
     };
     EXPECT_FALSE(designer->saveAs());
-    EXPECT_TRUE(designer->statusLabel()->fullText().startsWith(u"O título não pode ter quebra"_s))
-        << designer->statusLabel()->fullText().toStdString();
+    EXPECT_TRUE(designer->statusLabel()->text().startsWith(u"O título não pode ter quebra"_s))
+        << designer->statusLabel()->text().toStdString();
     EXPECT_EQ(QDir(reports.filePath(u"Omv072"_s)).entryList({u"*.json"_s}).size(), files);
 }
 

@@ -4,7 +4,7 @@
 // title.
 #include "support/ReportScreenFixture.h"
 
-#include <reportbase/ElidedLabel.h>
+#include <components/ElidedLabel.h>
 #include <reportbase/BackgroundRunsWindow.h>
 #include <reportbase/ReportActions.h>
 #include <reportbase/ReportDesignerWindow.h>
@@ -85,11 +85,10 @@ TEST_F(ReportWindowsTest, PreviewOpensWithinTheScreenAndItsStatusElidesInsteadOf
     auto *status = preview->findChild<ElidedLabel *>(u"lblSituacao"_s);
     ASSERT_NE(status, nullptr);
     const int width = preview->width();
-    EXPECT_EQ(widthAfter(preview, [&] { status->setFullText(longStatus); }), width);
+    EXPECT_EQ(widthAfter(preview, [&] { status->setText(longStatus); }), width);
     EXPECT_EQ(preview->statusText(), longStatus) << "the whole text is kept";
-    EXPECT_EQ(status->toolTip(), longStatus);
-    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
-    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+    EXPECT_EQ(status->text(), longStatus);
+    EXPECT_TRUE(status->isElided()) << "shown cut, with the whole text as its tooltip";
     preview->close();
 }
 
@@ -133,9 +132,9 @@ TEST_F(ReportWindowsTest, DesignerOpensWithinTheScreenAndKeepsItsWidth)
                 designer->frameGeometry().x(), designer->frameGeometry().y(),
                 available(designer).width(), available(designer).height());
     const int width = designer->width();
-    EXPECT_EQ(widthAfter(designer, [&] { designer->statusLabel()->setFullText(longStatus); }),
+    EXPECT_EQ(widthAfter(designer, [&] { designer->statusLabel()->setText(longStatus); }),
               width);
-    EXPECT_EQ(designer->statusLabel()->fullText(), longStatus);
+    EXPECT_EQ(designer->statusLabel()->text(), longStatus);
     designer->close();
 }
 

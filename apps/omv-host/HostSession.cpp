@@ -13,6 +13,7 @@
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
 #include <reportbase/HostOutputRule.h>
+#include <reportbase/WindowPlacement.h>
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TForm.h>
@@ -103,7 +104,7 @@ int HostSession::run()
     {
         HostMainForm main(packages);
         main.setWindowTitle(u"OMV"_s);
-        main.resize(1024, 768);
+        placeWithinScreen(&main, QSize(1024, 768)); // smaller where the screen is
         Application()->SetMainForm(&main);
         // The state the session left, for the script that ran it: written while the screens
         // still stand, before they close.

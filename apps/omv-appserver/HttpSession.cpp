@@ -15,6 +15,7 @@
 #include <boost/beast/core/string.hpp>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 
 using namespace Qt::StringLiterals;
@@ -106,7 +107,7 @@ void HttpSession::waitForRequest()
 {
     parser_.emplace();
     parser_->header_limit(std::uint32_t(headLimit));
-    parser_->body_limit(boost::none); // checked against maxBodyBytes once the head is read
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max()); // checked against maxBodyBytes once the head is read
     headChecked_ = false;
     continueSent_ = false;
     timedOut_ = false;
@@ -208,8 +209,9 @@ void HttpSession::process()
             return replyError({ErrorCode::InvalidBody,
                                u"O cabeçalho da requisição passa de %1 bytes."_s.arg(headLimit), 431},
                               true, true);
-        if (error)
+        if (error) {
             return replyError(malformed, true, true);
+        }
     }
 }
 
@@ -406,14 +408,18 @@ void HttpSession::reply(Answer answer)
         answer.closeAfter = true;
     phase_ = Phase::Writing;
     response_ = {};
-    response_.version(http11_ ? 11 : 10);
+    response_.version(11); // our version, whatever the client's
     response_.result(unsigned(answer.status));
     response_.set(http::field::content_type, "application/json; charset=utf-8");
     if (answer.askForToken)
         response_.set(http::field::www_authenticate, "Bearer");
     if (answer.retryAfter)
         response_.set(http::field::retry_after, "1");
-    response_.keep_alive(!answer.closeAfter);
+    // HTTP/1.1 keeps a connection unless told; an HTTP/1.0 client is told it stays.
+    if (answer.closeAfter)
+        response_.set(http::field::connection, "close");
+    else if (!http11_)
+        response_.set(http::field::connection, "keep-alive");
     response_.body().assign(answer.body.constData(), size_t(answer.body.size()));
     response_.prepare_payload();
     if (headRequest_)

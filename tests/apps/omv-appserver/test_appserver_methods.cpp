@@ -240,7 +240,8 @@ TEST_P(ServedDemo, SigtermFinishesTheRequestInFlightAndExitsWithZero)
     ASSERT_TRUE(startServer());
     RawConnection connection(server->port());
     const std::string body = R"({"args":["0001"]})";
-    const std::string head = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: t\r\n"
+    const std::string head = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/json\r\n"
                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     // A first call shows a connection thread serves this connection; the second is half sent
     // when the signal comes.

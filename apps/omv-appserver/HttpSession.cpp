@@ -32,6 +32,8 @@ constexpr size_t maxHeaderFields = 100;
 // before it is closed, so the answer is not lost to a reset.
 constexpr std::chrono::seconds drainTime{1};
 constexpr size_t drainBytes = 1024 * 1024;
+// How long a connection idle when the server stops is still read, for a request already sent.
+constexpr std::chrono::milliseconds stopGrace{250};
 constexpr std::string_view rdmPrefix = "/rdm/";
 constexpr std::string_view continueAnswer = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -88,8 +90,15 @@ void HttpSession::start()
 void HttpSession::closeIfIdle()
 {
     asio::post(socket_.get_executor(), [self = shared_from_this()] {
-        if (self->phase_ == Phase::Idle)
-            self->close();
+        if (self->phase_ != Phase::Idle)
+            return;
+        if (!self->context_.stopping)
+            return self->close(); // making room for a new connection
+        // Stopping: a client that was just told the connection stays may be sending its next
+        // request now. What arrives within the grace is answered (with Connection: close);
+        // then the connection ends without a reset.
+        self->stopGrace_ = true;
+        self->arm(Clock::now() + stopGrace);
     });
 }
 
@@ -122,8 +131,13 @@ void HttpSession::waitForRequest()
         return process();
     }
     if (context_.stopping ||
-        !context_.registry.markIdle(std::weak_ptr<IdleClosable>(shared_from_this()), &idleMark_))
-        return close();
+        !context_.registry.markIdle(std::weak_ptr<IdleClosable>(shared_from_this()), &idleMark_)) {
+        // Told to keep the connection before the stop: the same grace as in closeIfIdle.
+        phase_ = Phase::Idle;
+        stopGrace_ = true;
+        arm(now + stopGrace);
+        return read();
+    }
     phase_ = Phase::Idle;
     arm(now + (fresh_ ? std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.readTimeout)
                       : std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.keepAlive)));
@@ -374,6 +388,9 @@ void HttpSession::onDeadline()
 {
     switch (phase_) {
     case Phase::Idle:
+        if (stopGrace_)
+            return drain();
+        return close();
     case Phase::Writing:
     case Phase::Draining:
         return close();

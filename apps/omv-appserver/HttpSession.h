@@ -87,6 +87,7 @@ private:
     bool timedOut_ = false;         // the read was cut by the deadline
     bool continueSent_ = false;
     bool keepAlive_ = true;
+    bool stopGrace_ = false;        // the server stops: idle, it is read a last moment, then closed
     bool http11_ = true;
     bool headRequest_ = false;
     std::string_view method_ = "-"; // for the log: a name of ours, never the client's text

@@ -19,6 +19,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace appserver_test;
 
@@ -265,6 +268,50 @@ TEST_P(ServedDemo, SigtermFinishesTheRequestInFlightAndExitsWithZero)
     EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
     EXPECT_TRUE(idle.closedByServer(std::chrono::seconds(10)));
     EXPECT_EQ(server->stop(), 0) << server->standardError().toStdString();
+}
+
+// Under load: clients that go on sending on their kept-alive connection as long as the answers
+// do not say "Connection: close". None of what they send after the signal is lost to a reset.
+TEST_P(ServedDemo, SigtermUnderLoadLosesNoRequestOnKeptAliveConnections)
+{
+    ASSERT_TRUE(startServer());
+    const std::string body = R"({"args":["0001"]})";
+    const std::string request = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::atomic<int> answered{0};
+    std::atomic<int> lost{0};
+    std::atomic<int> toldToClose{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&] {
+            RawConnection connection(server->port());
+            for (int i = 0; i < 100000; ++i) {
+                if (!connection.send(request)) {
+                    ++lost;
+                    return;
+                }
+                const std::string answer = connection.receive(std::chrono::seconds(10));
+                if (answer.find("HTTP/1.1 200 ") != 0) {
+                    ++lost;
+                    return;
+                }
+                ++answered;
+                if (answer.find("\r\nConnection: close\r\n") != std::string::npos) {
+                    ++toldToClose;
+                    return;
+                }
+            }
+        });
+    }
+    while (answered < 400)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(pid_t(server->processId()), SIGTERM), 0);
+    for (std::thread &client : clients)
+        client.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(toldToClose, 8);
+    EXPECT_EQ(server->stop(), 0) << server->standardError().right(2000).toStdString();
 }
 
 // A PostgreSQL restarted under the server ends every worker's session; each worker opens a new

@@ -6,7 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,17 +16,32 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
-// Reading and writing sockets is light: a few threads serve every connection.
+// Reading and writing sockets is light beside the calls: a third of the processors serve every
+// connection, each thread with an event loop of its own (no locking between them).
 int ioThreadCount()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()) / 4, 1, 4);
+    return std::clamp(int(std::thread::hardware_concurrency()) / 3, 1, 8);
 }
 } // namespace
 
 struct HttpServer::Io
 {
-    asio::io_context context{ioThreadCount()};
-    tcp::acceptor acceptor{context};
+    using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
+
+    Io()
+    {
+        for (int i = 0; i < ioThreadCount(); ++i) {
+            loops.push_back(std::make_unique<asio::io_context>(1));
+            guards.emplace_back(loops.back()->get_executor());
+        }
+        acceptor = std::make_unique<tcp::acceptor>(*loops.front());
+    }
+    asio::io_context &next() { return *loops[nextLoop++ % loops.size()]; }
+
+    std::vector<std::unique_ptr<asio::io_context>> loops; // the first also accepts
+    std::vector<Guard> guards; // each loop runs until the server stops, with or without connections
+    size_t nextLoop = 0;
+    std::unique_ptr<tcp::acceptor> acceptor;
 };
 
 HttpServer::HttpServer(const ServerLimits &limits, const AcceptedNames &accepted,
@@ -43,7 +58,8 @@ HttpServer::HttpServer(const ServerLimits &limits, const AcceptedNames &accepted
 
 HttpServer::~HttpServer()
 {
-    io_->context.stop();
+    for (auto &loop : io_->loops)
+        loop->stop();
     workers_.stop();
 }
 
@@ -63,7 +79,7 @@ int HttpServer::bind(const ListenAddress &address)
         errno = EINVAL;
         return -1;
     }
-    tcp::acceptor &acceptor = io_->acceptor;
+    tcp::acceptor &acceptor = *io_->acceptor;
     acceptor.open(endpoint.protocol(), error);
     if (!error)
         acceptor.set_option(tcp::acceptor::reuse_address(true), error);
@@ -80,9 +96,9 @@ int HttpServer::bind(const ListenAddress &address)
 
 void HttpServer::accept()
 {
-    // Each connection on a strand of its own: its handlers never run at once, on any I/O thread.
-    io_->acceptor.async_accept(asio::make_strand(io_->context), [this](error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !io_->acceptor.is_open())
+    // Each connection lives on one loop, whose one thread runs all its handlers.
+    io_->acceptor->async_accept(io_->next(), [this](error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !io_->acceptor->is_open())
             return;
         if (!error) {
             socket.set_option(tcp::no_delay(true), error);
@@ -102,9 +118,9 @@ void HttpServer::serve()
 {
     accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < ioThreadCount(); ++i)
-        threads.emplace_back([this] { io_->context.run(); });
-    io_->context.run();
+    for (size_t i = 1; i < io_->loops.size(); ++i)
+        threads.emplace_back([loop = io_->loops[i].get()] { loop->run(); });
+    io_->loops.front()->run();
     for (std::thread &thread : threads)
         thread.join();
     // Every connection has ended: the workers have nothing left.
@@ -113,10 +129,13 @@ void HttpServer::serve()
 
 void HttpServer::stopGracefully()
 {
-    asio::post(io_->context, [this] {
+    asio::post(*io_->loops.front(), [this] {
         context_.stopping = true;
         error_code ignored;
-        io_->acceptor.close(ignored);
+        io_->acceptor->close(ignored);
         registry_.stop();
+        // Each loop now ends once its last connection has.
+        for (Io::Guard &guard : io_->guards)
+            guard.reset();
     });
 }

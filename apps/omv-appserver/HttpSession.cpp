@@ -18,6 +18,8 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/socket.h>
+
 using namespace Qt::StringLiterals;
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -63,6 +65,20 @@ std::vector<std::string_view> fieldValues(const http::request<http::string_body>
     return values;
 }
 
+// The head of a kept-alive answer with a JSON body, as the I/O side's writer makes it.
+std::string answerHead(int status, size_t bodyBytes)
+{
+    std::string head = "HTTP/1.1 ";
+    head += std::to_string(status);
+    head += ' ';
+    const auto reason = http::obsolete_reason(http::status(status));
+    head.append(reason.data(), reason.size());
+    head += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
+    head += std::to_string(bodyBytes);
+    head += "\r\n\r\n";
+    return head;
+}
+
 const ServiceError malformed{ErrorCode::InvalidBody, u"Requisição HTTP malformada ou incompleta."_s, 400};
 
 } // namespace
@@ -102,13 +118,35 @@ void HttpSession::closeIfIdle()
     });
 }
 
+// One timer per connection, moved rarely: a later deadline only updates deadline_, and the wait
+// under way, when it ends, waits on to it. Only an earlier one restarts the wait.
 void HttpSession::arm(Clock::time_point deadline)
 {
+    deadline_ = deadline;
+    if (waiting_ && timer_.expiry() <= deadline)
+        return;
+    wait();
+}
+
+void HttpSession::disarm()
+{
+    deadline_ = Clock::time_point::max();
+}
+
+void HttpSession::wait()
+{
+    waiting_ = true;
+    timer_.expires_at(deadline_);
     const unsigned generation = ++timerGeneration_;
-    timer_.expires_at(deadline);
     timer_.async_wait([self = shared_from_this(), generation](error_code error) {
-        if (!error && generation == self->timerGeneration_)
-            self->onDeadline();
+        if (error || generation != self->timerGeneration_)
+            return; // replaced by an earlier deadline, or the connection closed
+        self->waiting_ = false;
+        if (self->deadline_ == Clock::time_point::max() || self->phase_ == Phase::Closed)
+            return;
+        if (Clock::now() < self->deadline_)
+            return self->wait();
+        self->onDeadline();
     });
 }
 
@@ -362,11 +400,30 @@ void HttpSession::dispatch()
         job->work = [](WorkerDatabase &database) { return runHealthCheck(database); };
     }
     // The guard keeps the I/O threads running until the answer is back, even while stopping.
-    job->deliver = [self = shared_from_this(),
+    // A kept-alive HTTP/1.1 answer is sent by the worker itself, without blocking, as it is made:
+    // while a call is at a worker nothing else uses the socket (no read or write is under way,
+    // and it is closed only on this connection's thread after the answer). The I/O thread then
+    // only logs it, writes what the socket did not take, and waits for the next request.
+    const bool direct = http11_ && keepAlive_ && !headRequest_;
+    job->deliver = [self = shared_from_this(), direct, socket = socket_.native_handle(),
                     guard = asio::make_work_guard(socket_.get_executor())](WorkResult &&result) {
+        std::string bytes;
+        size_t sent = 0;
+        if (direct && !self->context_.stopping) {
+            bytes = answerHead(result.status, size_t(result.body.size()));
+            bytes.append(result.body.constData(), size_t(result.body.size()));
+            while (sent < bytes.size()) {
+                const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n <= 0)
+                    break; // the rest, if any, goes the usual way
+                sent += size_t(n);
+            }
+        }
         asio::post(self->socket_.get_executor(),
-                   [self, result = std::move(result)]() mutable {
-                       self->delivered(Answer{result.status, std::move(result.body), result.method});
+                   [self, result = std::move(result), bytes = std::move(bytes), sent]() mutable {
+                       self->delivered(Answer{result.status, std::move(result.body), result.method},
+                                       std::move(bytes), sent);
                    });
     };
     job_ = job;
@@ -374,14 +431,28 @@ void HttpSession::dispatch()
     context_.workers.submit(std::move(job));
 }
 
-void HttpSession::delivered(Answer answer)
+void HttpSession::delivered(Answer answer, std::string bytes, size_t sent)
 {
     if (phase_ != Phase::Working)
         return;
     job_.reset();
-    if (!keepAlive_)
-        answer.closeAfter = true;
-    reply(std::move(answer));
+    if (bytes.empty() || sent == 0) {
+        if (!keepAlive_)
+            answer.closeAfter = true;
+        return reply(std::move(answer));
+    }
+    logRequest(answer.method, answer.status,
+               std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
+    if (sent == bytes.size())
+        return onWritten({}, false, false);
+    phase_ = Phase::Writing;
+    arm(Clock::now() + context_.limits.readTimeout + context_.limits.keepAlive);
+    unsent_ = std::move(bytes);
+    unsent_.erase(0, sent);
+    asio::async_write(socket_, asio::buffer(unsent_), [self = shared_from_this()](error_code error, size_t) {
+        self->unsent_.clear();
+        self->onWritten(error, false, false);
+    });
 }
 
 void HttpSession::onDeadline()
@@ -498,6 +569,7 @@ void HttpSession::close()
     phase_ = Phase::Closed;
     context_.registry.markBusy(&idleMark_);
     ++timerGeneration_;
+    disarm();
     timer_.cancel();
     error_code ignored;
     socket_.shutdown(Socket::shutdown_both, ignored);

@@ -13,7 +13,6 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -64,13 +63,15 @@ private:
     bool checkHead();
     void continueBody();
     void dispatch();
-    void delivered(Answer answer);
+    void delivered(Answer answer, std::string bytes, size_t sent);
     void reply(Answer answer);
     void replyError(const ServiceError &error, bool closeAfter, bool bodyUnread = false);
     void onWritten(boost::system::error_code error, bool closeAfter, bool bodyUnread);
     void drain();
     void close();
     void arm(Clock::time_point deadline);
+    void disarm();
+    void wait();
     void onDeadline();
 
     Socket socket_;
@@ -78,6 +79,8 @@ private:
     std::string address_;
     boost::asio::steady_timer timer_;
     unsigned timerGeneration_ = 0;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    bool waiting_ = false;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;
@@ -94,5 +97,6 @@ private:
     const RemoteMethod *call_ = nullptr; // the method a POST names; null for /health
     Clock::time_point requestStart_;
     std::shared_ptr<WorkerPool::Job> job_;
+    std::string unsent_; // what the socket did not take of an answer a worker sent
     std::optional<ConnectionRegistry::IdleMark> idleMark_;
 };

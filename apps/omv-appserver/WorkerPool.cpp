@@ -7,6 +7,9 @@ namespace {
 // After a job this large the worker hands the freed memory back to the system: per-thread heaps
 // would otherwise keep a big body's pages for good.
 constexpr qsizetype largeAnswer = 256 * 1024;
+constexpr std::chrono::microseconds spinTime{0};
+// A worker with nothing to do for this long ends its read transaction (see WorkerDatabase).
+constexpr std::chrono::milliseconds idleAfter{1};
 } // namespace
 
 WorkerPool::WorkerPool(const TConnectionParams &database, int workers,
@@ -35,6 +38,7 @@ void WorkerPool::submit(std::shared_ptr<Job> job)
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
+        queued_.fetch_add(1, std::memory_order_relaxed);
     }
     wake_.notify_one();
 }
@@ -62,18 +66,28 @@ void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *read
         ready->set_value(checked);
     for (;;) {
         std::shared_ptr<Job> job;
+        // Under load the next call comes within microseconds: looking for it a moment before
+        // sleeping saves the wake-up, the larger part of a small call's time.
+        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
+        while (queued_.load(std::memory_order_relaxed) == 0 &&
+               std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
         {
             std::unique_lock lock(mutex_);
-            if (queue_.empty()) {
-                lock.unlock();
-                database.idle(); // nothing to do: the read transaction ends now
-                lock.lock();
-                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty() && !stopping_) {
+                // Nothing for a while: the read transaction ends, and the worker sleeps.
+                if (!wake_.wait_for(lock, idleAfter, [this] { return stopping_ || !queue_.empty(); })) {
+                    lock.unlock();
+                    database.idle();
+                    lock.lock();
+                    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                }
             }
             if (queue_.empty())
                 return; // stopping, and nothing left
             job = std::move(queue_.front());
             queue_.pop_front();
+            queued_.fetch_sub(1, std::memory_order_relaxed);
         }
         if (!job->take())
             continue; // its connection answered 504 already

@@ -74,6 +74,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
+    std::atomic<int> queued_{0}; // queue_.size(), for looking without the lock
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -121,8 +121,11 @@ protected:
                                                   u"quarantine_size_mb=0:thread_local_quarantine_size_kb=0"_s);
 #endif
         server = std::make_unique<AppServerProcess>(
+            // Many connections of this one client at once, some still closing: the per-address
+            // limit is not what this test is about.
             db->writeSettings(u"robust.ini"_s, {{u"appserver/maxBodyBytes"_s, 65536},
-                                                {u"appserver/readTimeoutMs"_s, 300}}),
+                                                {u"appserver/readTimeoutMs"_s, 300},
+                                                {u"appserver/connectionsPerAddress"_s, 512}}),
             QStringList{u"--workers"_s, u"4"_s, u"--token-file"_s, tokenFile}, environment);
         ASSERT_EQ(server->start(AppServerProcess::Wait::Listening), QString());
     }

@@ -244,6 +244,16 @@ void HttpSession::process()
                 return replyError({ErrorCode::InvalidBody, u"O endereço da requisição é longo demais."_s, 414},
                                   true, true);
             }
+            // The parser gets the head whole, so that the buffer holds all of it for the look
+            // above (given a part, the parser would take the request line and keep it).
+            const std::string_view received(static_cast<const char *>(data.data()), data.size());
+            if (received.find("\r\n\r\n") == std::string_view::npos) {
+                if (received.size() >= headLimit)
+                    return replyError({ErrorCode::InvalidBody,
+                                       u"O cabeçalho da requisição passa de %1 bytes."_s.arg(headLimit), 431},
+                                      true, true);
+                return read();
+            }
         }
         boost::beast::error_code error;
         const size_t used = parser_->put(buffer_.data(), error);
@@ -410,6 +420,9 @@ void HttpSession::dispatch()
         std::string bytes;
         size_t sent = 0;
         if (direct && !self->context_.stopping) {
+            // Logged before it is sent: a client that reads its answer finds the line written.
+            logRequest(result.method, result.status,
+                       std::chrono::duration<double, std::milli>(Clock::now() - self->requestStart_).count());
             bytes = answerHead(result.status, size_t(result.body.size()));
             bytes.append(result.body.constData(), size_t(result.body.size()));
             while (sent < bytes.size()) {
@@ -439,10 +452,9 @@ void HttpSession::delivered(Answer answer, std::string bytes, size_t sent)
     if (bytes.empty() || sent == 0) {
         if (!keepAlive_)
             answer.closeAfter = true;
+        answer.logged = !bytes.empty();
         return reply(std::move(answer));
     }
-    logRequest(answer.method, answer.status,
-               std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
     if (sent == bytes.size())
         return onWritten({}, false, false);
     phase_ = Phase::Writing;
@@ -512,8 +524,9 @@ void HttpSession::reply(Answer answer)
     response_.prepare_payload();
     if (headRequest_)
         response_.body().clear(); // Content-Length stays that of the body a GET would get
-    logRequest(answer.method, answer.status,
-               std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
+    if (!answer.logged)
+        logRequest(answer.method, answer.status,
+                   std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
     arm(Clock::now() + context_.limits.readTimeout + context_.limits.keepAlive);
     http::async_write(socket_, response_,
                       [self = shared_from_this(), closeAfter = answer.closeAfter,

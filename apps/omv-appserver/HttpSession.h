@@ -53,6 +53,7 @@ private:
         bool bodyUnread = false;  // input was left unread: drain before closing
         bool askForToken = false;
         bool retryAfter = false;
+        bool logged = false;      // its log line is written already
     };
 
     void waitForRequest();

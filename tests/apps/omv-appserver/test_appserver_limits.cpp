@@ -159,6 +159,9 @@ TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
             ASSERT_TRUE(busy.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
         }
     }
+    // Until the server has read their first bytes they are new connections, which the oldest
+    // idle rule may close; a moment lets it read them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const RawExchange refused = rawExchange(server->port(), call(), std::chrono::seconds(5));
     EXPECT_EQ(refused.status(), 503) << refused.answer;
     EXPECT_NE(refused.answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << refused.answer;

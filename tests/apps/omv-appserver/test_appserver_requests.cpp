@@ -337,6 +337,23 @@ TEST(SlowClients, ARequestSentByteByByteWithinTheTimeLimitIsServed)
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
 }
 
+// Line by line, each line its own packet: the head is read as one whatever the pieces.
+TEST(SlowClients, ARequestSentLineByLineIsServed)
+{
+    RawConnection connection(port());
+    const std::string bytes = request("POST", callPath, callBody);
+    const size_t headEnd = bytes.find("\r\n\r\n") + 4;
+    for (size_t start = 0; start < headEnd;) {
+        const size_t end = bytes.find('\n', start) + 1;
+        ASSERT_TRUE(connection.send(bytes.substr(start, end - start)));
+        ASSERT_EQ(connection.receive(std::chrono::milliseconds(20)), "");
+        start = end;
+    }
+    ASSERT_TRUE(connection.send(bytes.substr(headEnd)));
+    const std::string answer = connection.receive(std::chrono::seconds(10));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+}
+
 TEST(KeptAliveConnection, ServesManyCallsAndTheLogHasOneLinePerRequest)
 {
     const auto client = clientFor(port());

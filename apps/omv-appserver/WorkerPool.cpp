@@ -7,7 +7,6 @@ namespace {
 // After a job this large the worker hands the freed memory back to the system: per-thread heaps
 // would otherwise keep a big body's pages for good.
 constexpr qsizetype largeAnswer = 256 * 1024;
-constexpr std::chrono::microseconds spinTime{0};
 // A worker with nothing to do for this long ends its read transaction (see WorkerDatabase).
 constexpr std::chrono::milliseconds idleAfter{1};
 } // namespace
@@ -35,21 +34,29 @@ std::optional<ServiceError> WorkerPool::start()
 
 void WorkerPool::submit(std::shared_ptr<Job> job)
 {
+    Sleeper *woken = nullptr;
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
-        queued_.fetch_add(1, std::memory_order_relaxed);
+        if (!idle_.empty()) {
+            woken = idle_.back();
+            idle_.pop_back();
+        }
     }
-    wake_.notify_one();
+    if (woken)
+        woken->wake.release();
 }
 
 void WorkerPool::stop()
 {
+    std::vector<Sleeper *> sleepers;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        sleepers.swap(idle_);
     }
-    wake_.notify_all();
+    for (Sleeper *sleeper : sleepers)
+        sleeper->wake.release();
     for (std::thread &thread : threads_) {
         if (thread.joinable())
             thread.join();
@@ -57,6 +64,8 @@ void WorkerPool::stop()
     threads_.clear();
 }
 
+// The idle workers are woken last-idle first: under a light load the same few workers, warm in
+// cache and on their processors, serve every call, and the others sleep on.
 void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *ready)
 {
     WorkerDatabase database(database_, index, statementTimeout_);
@@ -64,30 +73,25 @@ void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *read
     const std::optional<ServiceError> checked = database.check();
     if (ready)
         ready->set_value(checked);
+    Sleeper self;
     for (;;) {
         std::shared_ptr<Job> job;
-        // Under load the next call comes within microseconds: looking for it a moment before
-        // sleeping saves the wake-up, the larger part of a small call's time.
-        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
-        while (queued_.load(std::memory_order_relaxed) == 0 &&
-               std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
         {
             std::unique_lock lock(mutex_);
-            if (queue_.empty() && !stopping_) {
-                // Nothing for a while: the read transaction ends, and the worker sleeps.
-                if (!wake_.wait_for(lock, idleAfter, [this] { return stopping_ || !queue_.empty(); })) {
-                    lock.unlock();
+            if (queue_.empty()) {
+                if (stopping_)
+                    return;
+                idle_.push_back(&self);
+                lock.unlock();
+                // Nothing for a while: the read transaction ends, then the worker sleeps on.
+                if (!self.wake.try_acquire_for(idleAfter)) {
                     database.idle();
-                    lock.lock();
-                    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                    self.wake.acquire();
                 }
+                continue;
             }
-            if (queue_.empty())
-                return; // stopping, and nothing left
             job = std::move(queue_.front());
             queue_.pop_front();
-            queued_.fetch_sub(1, std::memory_order_relaxed);
         }
         if (!job->take())
             continue; // its connection answered 504 already

@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <semaphore>
 #include <future>
 #include <deque>
 #include <functional>
@@ -71,10 +71,14 @@ private:
     TConnectionParams database_;
     int count_;
     std::chrono::milliseconds statementTimeout_;
+    struct Sleeper
+    {
+        std::binary_semaphore wake{0};
+    };
+
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
-    std::atomic<int> queued_{0}; // queue_.size(), for looking without the lock
+    std::vector<Sleeper *> idle_; // the workers waiting for a job, the last to go idle last
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

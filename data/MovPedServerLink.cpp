@@ -1,5 +1,7 @@
 #include "MovPedServerLink.h"
 
+#include "ClientListPieces.h"
+
 #include <components/CheckResultServ.h>
 #include <components/EnvironmentServices.h>
 #include <components/TNetConnection.h>
@@ -95,6 +97,10 @@ void MovPedServerLink::loadParamFilial(const QString &cdFilial)
 
 void MovPedServerLink::loadLocalEntrega(QString &clientList)
 {
-    const QVariant result = netMovePed->AppServer().CallByRef(u"getLocalDeEntrega"_s, clientList);
-    cdsLocalEntrega->SetData(CheckResultServ(result, true, 0));
+    // A long list goes in several calls under the server's body limit, the rows joined in order.
+    DataPacket packet = callInPieces(clientList, [this](QString &piece) {
+        const QVariant result = netMovePed->AppServer().CallByRef(u"getLocalDeEntrega"_s, piece);
+        return CheckResultServ(result, true, 0);
+    });
+    cdsLocalEntrega->SetData(std::move(packet));
 }

@@ -36,7 +36,7 @@ public:
     void loadParamFilial(const QString &cdFilial);
     // "getLocalDeEntrega" with a client selection list string, by reference (the screen passes
     // stCliente: the value the server leaves in the argument is written back into it), into
-    // cdsLocalEntrega.
+    // cdsLocalEntrega. A list too long for one request goes in several (see ClientListPieces.h).
     void loadLocalEntrega(QString &clientList);
 
     TNetConnection *const netMovePed;

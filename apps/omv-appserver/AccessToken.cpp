@@ -25,10 +25,10 @@ std::optional<AccessToken> AccessToken::readFile(const QString &path, QString *e
         *error = u"Não foi possível ler o arquivo de token %1."_s.arg(path);
         return std::nullopt;
     }
-    QByteArray token = file.readLine();
-    while (token.endsWith('\n') || token.endsWith('\r'))
-        token.chop(1);
-    if (token.trimmed().isEmpty()) {
+    // Blanks around the token (an editor's trailing space) are not part of it: a header value
+    // never carries them, so a token that kept them could never match.
+    QByteArray token = file.readLine().trimmed();
+    if (token.isEmpty()) {
         *error = u"O arquivo de token %1 está vazio."_s.arg(path);
         return std::nullopt;
     }
@@ -37,11 +37,19 @@ std::optional<AccessToken> AccessToken::readFile(const QString &path, QString *e
 
 bool AccessToken::accepts(std::string_view authorizationHeader) const
 {
-    constexpr std::string_view scheme = "Bearer ";
-    if (authorizationHeader.size() < scheme.size() ||
-        authorizationHeader.substr(0, scheme.size()) != scheme)
+    // The scheme name is case-insensitive; one or more blanks follow it.
+    constexpr std::string_view scheme = "bearer";
+    if (authorizationHeader.size() <= scheme.size())
         return false;
-    const std::string_view given = authorizationHeader.substr(scheme.size());
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        if ((authorizationHeader[i] | 0x20) != scheme[i])
+            return false;
+    }
+    std::string_view given = authorizationHeader.substr(scheme.size());
+    if (given.front() != ' ' && given.front() != '\t')
+        return false;
+    while (!given.empty() && (given.front() == ' ' || given.front() == '\t'))
+        given.remove_prefix(1);
     // Every byte of the given text is compared, whatever its length; a length that differs fails.
     unsigned difference = given.size() == size_t(token_.size()) ? 0u : 1u;
     for (size_t i = 0; i < given.size(); ++i) {

@@ -10,7 +10,7 @@
 class AccessToken
 {
 public:
-    // The first line of the file, without its line end; nullopt with the reason in *error when the
+    // The first line of the file, without its line end and surrounding blanks; nullopt with the reason in *error when the
     // file cannot be read, is open to others or holds no token.
     static std::optional<AccessToken> readFile(const QString &path, QString *error);
 

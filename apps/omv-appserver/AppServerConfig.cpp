@@ -1,10 +1,13 @@
 #include "AppServerConfig.h"
 
+#include "KnownSettings.h"
+
 #include <general/DatabaseSettings.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 
@@ -83,6 +86,12 @@ AppServerConfigResult readAppServerConfig(const QStringList &arguments)
     AppServerConfig &config = result.config;
     config.settingsFile = line.config;
 
+    // The same file may serve the host: what neither reads is a mistake, refused as the host does.
+    if (const QString unknown = KnownSettings::check(line.config); !unknown.isEmpty()) {
+        result.error = unknown;
+        return result;
+    }
+
     const DatabaseSettingsResult database = readDatabaseSettings(line.config);
     if (!database.ok()) {
         result.error = database.error.message;
@@ -131,6 +140,9 @@ AppServerConfigResult readAppServerConfig(const QStringList &arguments)
     if (!number(u"connections"_s, {}, 1, 4096, limits.connections, &value))
         return result;
     limits.connections = int(value);
+    if (!number(u"connectionsPerAddress"_s, {}, 1, 4096, std::min(limits.connectionsPerAddress, limits.connections), &value))
+        return result;
+    limits.connectionsPerAddress = int(value);
     if (!number(u"maxBodyBytes"_s, {}, 1024, 256 * 1024 * 1024, limits.maxBodyBytes, &value))
         return result;
     limits.maxBodyBytes = value;
@@ -143,6 +155,28 @@ AppServerConfigResult readAppServerConfig(const QStringList &arguments)
     if (!number(u"keepAliveSeconds"_s, {}, 1, 3600, limits.keepAlive.count(), &value))
         return result;
     limits.keepAlive = std::chrono::seconds(value);
+
+    // Lists: names separated by commas or blanks.
+    const auto list = [&](const QString &key) {
+        QStringList names;
+        const QVariant raw = settings.value(u"appserver/"_s + key);
+        const QString joined = raw.metaType().id() == QMetaType::QStringList
+                                   ? raw.toStringList().join(u',')
+                                   : raw.toString();
+        for (const QString &name : joined.split(QRegularExpression(u"[,\\s]+"_s), Qt::SkipEmptyParts))
+            names.append(name.toLower());
+        return names;
+    };
+    config.accepted.hosts = list(u"hosts"_s);
+    for (QString &host : config.accepted.hosts) {
+        if (host.startsWith(u'[') && host.endsWith(u']'))
+            host = host.mid(1, host.size() - 2);
+    }
+    config.accepted.origins = list(u"origins"_s);
+    for (QString &origin : config.accepted.origins) {
+        while (origin.endsWith(u'/'))
+            origin.chop(1);
+    }
 
     if (!line.tokenFile.isEmpty())
         config.tokenFile = line.tokenFile;

@@ -9,7 +9,11 @@
 //                           requests that have arrived (1..256; default: the processor count,
 //                           at most 16)
 //   tokenFile=omv.token     the access token, relative to the settings file
-//   connections=512         client connections open at once; more are closed at once
+//   connections=512         client connections open at once; past it the oldest idle one is
+//                           closed, or the new one gets 503 with Retry-After
+//   connectionsPerAddress=64  connections open at once from one client address
+//   hosts=intranet.example  further names accepted in the Host header (loopback always is)
+//   origins=http://a.example  web origins whose requests are served (any other Origin: 403)
 //   maxBodyBytes=1048576    the largest request body (default 1 MiB)
 //   readTimeoutMs=5000      a request's line, headers and body must arrive within this
 //   requestTimeoutMs=10000  a call's wait for a worker and its query must end within this
@@ -27,10 +31,18 @@
 struct ServerLimits
 {
     int connections = 512;
+    int connectionsPerAddress = 64;
     qint64 maxBodyBytes = 1024 * 1024;
     std::chrono::milliseconds readTimeout{5000};
     std::chrono::milliseconds requestTimeout{10000};
     std::chrono::seconds keepAlive{5};
+};
+
+// What the server accepts of a request's Host and Origin headers.
+struct AcceptedNames
+{
+    QStringList hosts;   // lower case, without port; loopback names are accepted besides
+    QStringList origins; // lower case, "scheme://host[:port]"
 };
 
 struct AppServerConfig
@@ -40,6 +52,7 @@ struct AppServerConfig
     int workers = 0;
     QString tokenFile; // empty: no token is asked for (loopback only)
     ServerLimits limits;
+    AcceptedNames accepted;
     TConnectionParams database;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const RemoteMethod *RemoteDataModule::method(const QString &methodName) const
@@ -44,6 +46,19 @@ std::optional<ServiceError> checkArguments(const RemoteMethod &method, const QJs
                 u"O argumento %1 do método %2 (%3) deve ser texto, mas veio %4."_s.arg(
                     QString::number(i + 1), method.name, method.arguments.at(i).name,
                     jsonTypeName(args.at(i))),
+                400};
+        // A control character (a NUL above all) could end a key early in one layer and not in
+        // another; no code or list the screen sends holds one.
+        const QString text = args.at(i).toString();
+        const auto control = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control;
+        });
+        if (control != text.cend())
+            return ServiceError{
+                ErrorCode::Arguments,
+                u"O argumento %1 do método %2 (%3) contém um caractere de controle (código %4)."_s.arg(
+                    QString::number(i + 1), method.name, method.arguments.at(i).name,
+                    QString::number(control->unicode())),
                 400};
     }
     return std::nullopt;

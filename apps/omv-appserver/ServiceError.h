@@ -15,6 +15,10 @@ inline const QString Database = QStringLiteral("banco");
 inline const QString DatabaseUnavailable = QStringLiteral("banco_indisponivel");
 inline const QString TimedOut = QStringLiteral("tempo_esgotado");
 inline const QString Unauthorized = QStringLiteral("nao_autorizado");
+inline const QString BadHost = QStringLiteral("host_invalido");
+inline const QString ForbiddenOrigin = QStringLiteral("origem_recusada");
+inline const QString ContentType = QStringLiteral("tipo_de_conteudo");
+inline const QString Busy = QStringLiteral("servidor_ocupado");
 } // namespace ErrorCode
 
 struct ServiceError

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,7 +24,26 @@ bool isSqlite(const TConnectionParams &params)
     return params.driver == u"QSQLITE"_s;
 }
 
-const SqlStatement healthStatement{u"health"_s, u"SELECT 1"_s, u"SELECT 1"_s};
+// The tables and columns the methods read: a file of random bytes, an empty database or one of
+// another schema fails here as the calls would. WHERE 1 = 0 reads no row.
+const QString healthSql =
+    u"SELECT P.CDFILIAL, P.IDBLPRCOMEST, L.NRLOCALENTRCLIENTE, L.DSLOCALENTRCLIENTE, "
+    u"L.CDCLIENTE, C.NRINSJURCLIE, C.NMFANTCLIE, C.IDTPIJURCLIE "
+    u"FROM PARAMFILIAL P, LOCALENTRCLIENTE L, CLIENTE C WHERE 1 = 0"_s;
+const SqlStatement healthStatement{u"health"_s, healthSql, healthSql};
+
+// PostgreSQL errors that mean the session itself is gone (the server restarted or ended it), as
+// opposed to a statement it refused: SQLSTATE class 08 and the administrator's shutdown codes.
+bool sessionLost(const QSqlError &error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(u"08"_s) || code == u"57P01"_s || code == u"57P02"_s || code == u"57P03"_s)
+        return true;
+    // libpq reports a connection cut under it without any SQLSTATE.
+    return code.isEmpty();
+}
 
 std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path)
 {
@@ -172,23 +193,33 @@ QSqlQuery *WorkerDatabase::prepared(const SqlStatement &statement, ServiceError 
 ServiceError WorkerDatabase::failed(const QSqlQuery &query)
 {
     const ServiceError error = errorFrom(query.lastError(), u"consultar o banco de dados"_s);
+    lost_ = !isSqlite(params_) && sessionLost(query.lastError());
     close();
     return error;
+}
+
+bool WorkerDatabase::takeLostSession()
+{
+    return std::exchange(lost_, false);
 }
 
 std::optional<ServiceError> WorkerDatabase::check()
 {
     idle(); // a fresh look at the file and the database
-    ServiceError error;
-    QSqlQuery *query = prepared(healthStatement, &error);
-    if (!query)
+    for (int attempt = 0;; ++attempt) {
+        ServiceError error;
+        QSqlQuery *query = prepared(healthStatement, &error);
+        if (query && query->exec()) {
+            query->finish();
+            return std::nullopt;
+        }
+        if (query)
+            error = failed(*query);
+        // A session the server ended is opened again once before the database is called away.
+        if (attempt == 0 && takeLostSession())
+            continue;
         return ServiceError{ErrorCode::DatabaseUnavailable, error.message, 503};
-    if (!query->exec() || !query->next()) {
-        const ServiceError failure = failed(*query);
-        return ServiceError{ErrorCode::DatabaseUnavailable, failure.message, 503};
     }
-    query->finish();
-    return std::nullopt;
 }
 
 ServiceError WorkerDatabase::errorFrom(const QSqlError &error, const QString &what) const

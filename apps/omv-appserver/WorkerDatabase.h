@@ -38,7 +38,10 @@ public:
     QSqlQuery *prepared(const SqlStatement &statement, ServiceError *error);
     // The error a failed query gives the caller; the connection is reopened before next use.
     ServiceError failed(const QSqlQuery &query);
-    // Whether the database answers now (for /health).
+    // Whether the last failure was the session itself being lost (PostgreSQL restarted or ended
+    // it); reading clears it. The statement may then be run again once on a new session.
+    bool takeLostSession();
+    // Whether the database answers now with the tables the methods read (for /health).
     std::optional<ServiceError> check();
     // The worker has nothing to do: the read transaction, if any, ends now.
     void idle();
@@ -62,6 +65,7 @@ private:
     QSqlDatabase db_;
     QHash<QString, QSqlQuery> statements_;
     bool broken_ = true; // not open yet
+    bool lost_ = false;
     std::optional<std::chrono::steady_clock::time_point> readSince_; // SQLite read transaction
     std::optional<std::pair<quint64, quint64>> openedFile_; // SQLite: device and inode
 };

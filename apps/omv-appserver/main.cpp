@@ -1,8 +1,9 @@
 // omv-appserver: the application server of the order-movement screen. Serves the remote data
 // module "Omv07230.rdmMovPed" over HTTP/JSON, reading the database of the settings file.
 #include "AppServerConfig.h"
-#include "HttpFrontEnd.h"
+#include "HttpServer.h"
 #include "MovPedModule.h"
+#include "QtMessageLog.h"
 #include "SqliteTuning.h"
 #include "TerminationSignal.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
 {
     std::signal(SIGPIPE, SIG_IGN);
     tuneSqliteForThreads();
-    HttpFrontEnd *frontEnd = nullptr;
+    HttpServer *frontEnd = nullptr;
     std::atomic<bool> stopAsked{false};
     // First, before any thread: the other threads inherit the blocked signals.
     TerminationSignal termination([&] {
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
             frontEnd->stopGracefully();
     });
 
+    routeQtMessagesToOneLine();
     QCoreApplication app(argc, argv); // the SQL drivers are plugins, found through it
     const AppServerConfigResult read = readAppServerConfig(app.arguments().mid(1));
     if (read.showUsage) {
@@ -55,8 +57,12 @@ int main(int argc, char *argv[])
     if (!QSqlDatabase::isDriverAvailable(config.database.driver))
         return fail(u"O driver de banco de dados %1 não está instalado."_s.arg(config.database.driver), 2);
 
-    HttpFrontEnd server(config.limits, movPedModule(), config.database, config.workers,
-                        std::move(token));
+    HttpServer server(config.limits, config.accepted, movPedModule(), config.database,
+                      config.workers, std::move(token));
+    // As the host does: a database that cannot be opened at the start stops the server (exit 4);
+    // one lost later is answered 503 until it is back.
+    if (const auto unavailable = server.startWorkers())
+        return fail(unavailable->message, 4);
     const int port = server.bind(config.listen);
     if (port <= 0)
         return fail(u"Não foi possível escutar em %1: %2"_s.arg(

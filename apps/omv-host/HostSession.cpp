@@ -165,7 +165,10 @@ bool HostSession::openAtStart(HostMainForm &main, HostPackages &packages)
         return active && active->isVisible() && main.isActiveWindow();
     });
     if (!main.currentScreen()) {
-        showError(u"O módulo '%1' não abriu nenhuma tela."_s.arg(options_.openCode));
+        // A quit signal during the opening has closed the window and its screens: the user quit,
+        // nothing failed.
+        if (main.isVisible())
+            showError(u"O módulo '%1' não abriu nenhuma tela."_s.arg(options_.openCode));
         return false;
     }
     return true;

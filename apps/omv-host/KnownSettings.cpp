@@ -19,7 +19,8 @@ const QList<KnownSection> &KnownSettings::sections()
         // The application server's own section: a host and a server may share one file.
         {u"appserver"_s,
          {u"listen"_s, u"workers"_s, u"tokenFile"_s, u"connections"_s, u"maxBodyBytes"_s,
-          u"readTimeoutMs"_s, u"requestTimeoutMs"_s, u"keepAliveSeconds"_s}},
+          u"readTimeoutMs"_s, u"requestTimeoutMs"_s, u"keepAliveSeconds"_s,
+          u"connectionsPerAddress"_s, u"hosts"_s, u"origins"_s}},
         // Where the report definitions are kept (ReportStore).
         {u"reports"_s, {u"dir"_s, u"maxConcurrentRuns"_s}},
         {u"packages"_s, {}},

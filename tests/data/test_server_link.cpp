@@ -284,6 +284,51 @@ TEST_P(ServedLink, TheTokenFileOfTheSettingsIsSentToTheServer)
                   text(files.dir.filePath(u"nada"_s)) + "'.");
 }
 
+// A list too long for one request (here a server that takes 4 KiB bodies, and 12,000 keys):
+// the link sends it in pieces and the dataset gets what one call would give, in list order.
+TEST_P(ServedLink, AListPastTheBodyLimitIsSentInPiecesAndJoinedInOrder)
+{
+    server->stop();
+    server = std::make_unique<AppServerProcess>(
+        db->writeSettings(u"small-bodies.ini"_s, {{u"appserver/maxBodyBytes"_s, 4096}}),
+        QStringList{u"--workers"_s, u"2"_s});
+    ASSERT_EQ(text(server->start()), "");
+    Environment::current().setValue(Environment::ServerPortKey, server->port());
+
+    const QStringList clients = clientsWithLocations(3);
+    ASSERT_EQ(clients.size(), 3);
+    QStringList keys;
+    for (int i = 0; i < 12000; ++i) {
+        keys.append(u"SEM"_s + QString::number(i).rightJustified(6, u'0'));
+        if (i == 11000)
+            keys.append(clients.at(0));
+        if (i == 40)
+            keys.append(clients.at(2));
+        if (i == 6000)
+            keys.append(clients.at(1));
+    }
+    keys.append(clients.at(2)); // once more: read once, where it came first
+    QString list = u","_s + keys.join(u',') + u","_s;
+    keys.removeLast();
+    link.loadLocalEntrega(list);
+
+    EXPECT_EQ(text(list), text(u","_s + keys.join(u',') + u","_s));
+    QList<QStringList> expected;
+    for (const QString &client : {clients.at(2), clients.at(1), clients.at(0)})
+        expected += db->rows(u"SELECT L.CDCLIENTE, L.NRLOCALENTRCLIENTE FROM LOCALENTRCLIENTE L "
+                             u"WHERE L.CDCLIENTE = ? ORDER BY L.NRLOCALENTRCLIENTE"_s,
+                             {client});
+    TClientDataSet &locations = *link.cdsLocalEntrega;
+    ASSERT_EQ(locations.RecordCount(), expected.size());
+    locations.First();
+    for (const QStringList &row : expected) {
+        EXPECT_EQ(text(link.cdsLocalEntregaCDCLIENTE->AsString()), text(row.at(0)));
+        EXPECT_DOUBLE_EQ(link.cdsLocalEntregaNRLOCALENTRCLIENTE->AsFloat(), row.at(1).toDouble());
+        locations.Next();
+    }
+    EXPECT_GT(served("getLocalDeEntrega"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServedLink, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const ::testing::TestParamInfo<Engine> &info) {
                              return appserver_test::engineName(info.param);

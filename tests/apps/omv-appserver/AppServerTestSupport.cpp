@@ -41,9 +41,18 @@ QString runDemoBuilder(const QStringList &arguments)
     return {};
 }
 
-int connectLoopback(int port)
+int connectLoopback(int port, const char *source = nullptr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (source) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
@@ -282,7 +291,7 @@ RawExchange rawExchange(int port, const std::string &bytes, std::chrono::millise
     return exchange;
 }
 
-RawConnection::RawConnection(int port) : socket_(connectLoopback(port)) {}
+RawConnection::RawConnection(int port, const char *source) : socket_(connectLoopback(port, source)) {}
 
 RawConnection::~RawConnection()
 {
@@ -309,6 +318,22 @@ std::string RawConnection::receive(std::chrono::milliseconds timeout)
         timeout = std::chrono::milliseconds(50);
     }
     return received;
+}
+
+bool RawConnection::closedByServer(std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    char buffer[4096];
+    while (socket_ >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd entry{socket_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&entry, 1, int(left.count())) <= 0)
+            return false;
+        if (::recv(socket_, buffer, sizeof buffer, 0) <= 0)
+            return true;
+    }
+    return false;
 }
 
 long residentKiB(qint64 processId)

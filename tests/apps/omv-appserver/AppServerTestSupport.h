@@ -90,12 +90,17 @@ RawExchange rawExchange(int port, const std::string &bytes,
 class RawConnection
 {
 public:
-    explicit RawConnection(int port);
+    // source: the loopback address to connect from ("127.0.0.2"), so that a test can be
+    // several clients; empty for the system's choice.
+    explicit RawConnection(int port, const char *source = nullptr);
     ~RawConnection();
     bool connected() const { return socket_ >= 0; }
     bool send(const std::string &bytes);
     // What arrived within the time-out, without waiting for more.
     std::string receive(std::chrono::milliseconds timeout);
+    // Whether the server closes the connection within the time-out (what it sends first is read
+    // and dropped).
+    bool closedByServer(std::chrono::milliseconds timeout);
 
 private:
     int socket_ = -1;

@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "não é um endereço IP"},
         Refusal{"NoWorkers", {u"--workers"_s, u"0"_s}, "", ownerOnly, "--workers"},
         Refusal{"BadLimitInSettings", {}, "maxBodyBytes=lots\n", ownerOnly, "appserver/maxBodyBytes"},
-        Refusal{"UnknownOption", {u"--verbose"_s}, "", ownerOnly, "Opção desconhecida"}),
+        Refusal{"UnknownOption", {u"--verbose"_s}, "", ownerOnly, "Opção desconhecida"},
+        Refusal{"UnknownKey", {}, "foo=1\n", ownerOnly, "appserver/foo"},
+        Refusal{"KeyInTheWrongCase", {}, "Workers=2\n", ownerOnly, "quis dizer 'workers'"},
+        Refusal{"UnknownSection", {}, "workers=2\n[outra]\nchave=1\n", ownerOnly, "[outra]"}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 TEST(AppServerCommandLine, NeedsASettingsFileThatHoldsNoPassword)
@@ -100,6 +103,17 @@ TEST(AppServerCommandLine, NeedsASettingsFileThatHoldsNoPassword)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.standardError.contains(u"database/password"_s)) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(u"hunter2"_s));
+}
+
+// The same rule as the host's: a database that cannot be opened at the start stops the server.
+TEST(AppServerCommandLine, AMissingSqliteFileStopsTheServerWithFourNamingIt)
+{
+    TempFiles files;
+    const QString settings = files.write(
+        u"omv.ini"_s, "[database]\ndriver=QSQLITE\npath=nao-existe.db\n[appserver]\nlisten=127.0.0.1:0\n");
+    const ServerRun run = runServer({u"--config"_s, settings});
+    EXPECT_EQ(run.exitCode, 4) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(u"nao-existe.db"_s)) << run.standardError.toStdString();
 }
 
 TEST(AppServerBinary, LinksNoWidgetLibraryNorTheScreenPackage)

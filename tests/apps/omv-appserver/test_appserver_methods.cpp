@@ -9,11 +9,18 @@
 
 #include <vcl/SqlConnectionSetup.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace appserver_test;
@@ -240,20 +247,161 @@ TEST_P(ServedDemo, SigtermFinishesTheRequestInFlightAndExitsWithZero)
     ASSERT_TRUE(startServer());
     RawConnection connection(server->port());
     const std::string body = R"({"args":["0001"]})";
-    const std::string head = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: t\r\n"
+    const std::string head = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/json\r\n"
                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     // A first call shows a connection thread serves this connection; the second is half sent
     // when the signal comes.
     ASSERT_TRUE(connection.send(head + body));
     ASSERT_NE(connection.receive(std::chrono::seconds(10)).find(" 200 "), std::string::npos);
+    // A kept-alive connection that has just been answered waits idle meanwhile.
+    RawConnection idle(server->port());
+    ASSERT_TRUE(idle.send(head + body));
+    ASSERT_NE(idle.receive(std::chrono::seconds(10)).find(" 200 "), std::string::npos);
     ASSERT_TRUE(connection.send(head + body.substr(0, 5)));
     ASSERT_EQ(::kill(pid_t(server->processId()), SIGTERM), 0);
     ASSERT_TRUE(connection.send(body.substr(5)));
     const std::string answer = connection.receive(std::chrono::seconds(10));
     EXPECT_NE(answer.find("HTTP/1.1 200 "), std::string::npos) << answer;
     EXPECT_NE(answer.find("\"IDBLPRCOMEST\""), std::string::npos) << answer;
+    // The client is told not to send more on it, and the idle one is closed, not left to a reset.
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+    EXPECT_TRUE(idle.closedByServer(std::chrono::seconds(10)));
     EXPECT_EQ(server->stop(), 0) << server->standardError().toStdString();
 }
+
+// Under load: clients that go on sending on their kept-alive connection as long as the answers
+// do not say "Connection: close". None of what they send after the signal is lost to a reset.
+TEST_P(ServedDemo, SigtermUnderLoadLosesNoRequestOnKeptAliveConnections)
+{
+    ASSERT_TRUE(startServer());
+    const std::string body = R"({"args":["0001"]})";
+    const std::string request = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::atomic<int> answered{0};
+    std::atomic<int> lost{0};
+    std::atomic<int> toldToClose{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&] {
+            RawConnection connection(server->port());
+            for (int i = 0; i < 100000; ++i) {
+                if (!connection.send(request)) {
+                    ++lost;
+                    return;
+                }
+                const std::string answer = connection.receive(std::chrono::seconds(10));
+                if (answer.find("HTTP/1.1 200 ") != 0) {
+                    ++lost;
+                    return;
+                }
+                ++answered;
+                if (answer.find("\r\nConnection: close\r\n") != std::string::npos) {
+                    ++toldToClose;
+                    return;
+                }
+            }
+        });
+    }
+    // Under load, but bounded: a client that lost its connection ends, and the wait with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < 400 && lost == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int beforeSigterm = answered;
+    const int killed = ::kill(pid_t(server->processId()), SIGTERM);
+    for (std::thread &client : clients)
+        client.join();
+    ASSERT_EQ(killed, 0);
+    EXPECT_GE(beforeSigterm, 400) << "the load was running when SIGTERM came";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(toldToClose, 8);
+    EXPECT_EQ(server->stop(), 0) << server->standardError().right(2000).toStdString();
+}
+
+// A PostgreSQL restarted under the server ends every worker's session; each worker opens a new
+// one and runs the call again, so no caller sees it.
+TEST_P(ServedDemo, APostgresRestartIsNotSeenByTheCallers)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "PostgreSQL only";
+    if (qEnvironmentVariable("OMV_PG_DIR").isEmpty())
+        OMV_SKIP_OR_FAIL(u"no throw-away PostgreSQL of this run (OMV_PG_DIR) to restart"_s);
+    ASSERT_TRUE(startServer());
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(callMethod(*client, u"GetParamFilial"_s, {u"0001"_s}).status, 200);
+    QProcess restart;
+    restart.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR")).filePath(u"scripts/pg-test-server"_s),
+                  {u"restart"_s});
+    ASSERT_TRUE(restart.waitForFinished(120000));
+    ASSERT_EQ(restart.exitCode(), 0) << restart.readAllStandardError().toStdString();
+    QList<int> statuses;
+    for (int i = 0; i < 8; ++i)
+        statuses.append(callMethod(*client, i % 2 ? u"GetParamFilial"_s : u"getLocalDeEntrega"_s,
+                                   {i % 2 ? u"0001"_s : u",000001,"_s})
+                            .status);
+    EXPECT_EQ(statuses, QList<int>(8, 200));
+    EXPECT_EQ(get(*client, "/health").status, 200);
+    // Whatever the driver said about the lost sessions is one line in the log.
+    for (const QString &line : server->standardError().split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"omv-appserver"_s) || line.startsWith(u"aviso: "_s))
+            continue;
+        EXPECT_TRUE(QRegularExpression(u"^(\\S+) \\d{3} \\d+\\.\\d\\d ms$"_s).match(line).hasMatch())
+            << line.toStdString();
+    }
+}
+
+// A database file that is no database, or one without the module's tables: the calls cannot
+// work, and /health says so, so that a load balancer stops sending calls here.
+class ReplacedDatabase : public ::testing::TestWithParam<std::pair<const char *, QByteArray>>
+{
+};
+
+TEST_P(ReplacedDatabase, MakesHealthAnswer503)
+{
+    DemoDatabase db(Engine::Sqlite);
+    ASSERT_TRUE(db.whyNot().isEmpty()) << db.whyNot().toStdString();
+    AppServerProcess server(db.writeSettings(u"appserver.ini"_s), {u"--workers"_s, u"2"_s});
+    ASSERT_EQ(server.start(), QString());
+    const auto client = clientFor(server.port());
+    ASSERT_EQ(get(*client, "/health").status, 200);
+    // Replaced as a deployment would: a new file renamed over the old one.
+    const QString path = db.params().databaseName;
+    QFile replacement(path + u".new"_s);
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    replacement.write(GetParam().second);
+    replacement.close();
+    ASSERT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(),
+                       QFile::encodeName(path).constData()),
+              0);
+    const Answer health = get(*client, "/health");
+    EXPECT_EQ(health.status, 503) << health.body;
+    EXPECT_EQ(health.envelope[u"error"_s][u"code"_s].toString(), u"banco_indisponivel"_s);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+QByteArray emptySqliteDatabase()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"empty.db"_s);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"empty-db"_s);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery(db).exec(u"CREATE TABLE OUTRA (X INTEGER)"_s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"empty-db"_s);
+    QFile read(file);
+    read.open(QIODevice::ReadOnly);
+    return read.readAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, ReplacedDatabase,
+    ::testing::Values(std::pair<const char *, QByteArray>{"RandomBytes", QByteArray(64 * 1024, '\x5a')},
+                      std::pair<const char *, QByteArray>{"DatabaseWithoutTheTables", emptySqliteDatabase()}),
+    [](const auto &info) { return std::string(info.param.first); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServedDemo, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto &info) { return engineName(info.param); });

@@ -60,14 +60,17 @@ int port()
     return shared->server ? shared->server->port() : 0;
 }
 
+const std::string jsonType = "Content-Type: application/json\r\n";
+
 std::string request(const std::string &method, const std::string &path, const std::string &body,
                     const std::string &extraHeaders = {})
 {
-    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + jsonType + extraHeaders +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 const std::string callPath = "/rdm/Omv07230.rdmMovPed/GetParamFilial";
+const std::string callBody = R"({"args":["0001"]})";
 
 struct BadRequest
 {
@@ -111,7 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"MethodInTheWrongCase", request("POST", "/rdm/Omv07230.rdmMovPed/getParamFilial", R"({"args":["0001"]})"),
                    404, "metodo_desconhecido", "getParamFilial"},
         BadRequest{"NoMethod", request("POST", "/rdm/Omv07230.rdmMovPed", R"({"args":[]})"),
-                   404, "modulo_desconhecido", "Omv07230.rdmMovPed"},
+                   404, "caminho_desconhecido", "Omv07230.rdmMovPed"},
+        BadRequest{"NoModule", request("POST", "/rdm/", R"({"args":[]})"), 404, "caminho_desconhecido",
+                   "/rdm/"},
+        BadRequest{"PercentEncodedPath", request("POST", "/rdm/Omv07230.rdmMovPed/Get%50aramFilial", R"({"args":["0001"]})"),
+                   404, "metodo_desconhecido", "Get%50aramFilial"},
+        BadRequest{"NulInAClientKey", request("POST", "/rdm/Omv07230.rdmMovPed/getLocalDeEntrega", R"({"args":[",000001\u0000x,"]})"),
+                   400, "argumentos", "caractere de controle"},
+        BadRequest{"ControlInABranchCode", request("POST", callPath, R"({"args":["0001\t"]})"),
+                   400, "argumentos", "caractere de controle"},
+        BadRequest{"TextPlainCall", "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                   "Content-Length: 17\r\n\r\n{\"args\":[\"0001\"]}", 415, "tipo_de_conteudo", "application/json"},
+        BadRequest{"NoContentType", "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Length: 17\r\n\r\n{\"args\":[\"0001\"]}", 415, "tipo_de_conteudo", "application/json"},
+        BadRequest{"ForeignHost", "POST " + callPath + " HTTP/1.1\r\nHost: attacker.example\r\n" + jsonType +
+                   "Content-Length: 17\r\n\r\n{\"args\":[\"0001\"]}", 400, "host_invalido", "attacker.example"},
+        BadRequest{"WebPageOrigin", request("POST", callPath, R"({"args":["0001"]})", "Origin: http://attacker.example\r\n"),
+                   403, "origem_recusada", "origem"},
+        BadRequest{"NoHostOnHttp11", "GET /health HTTP/1.1\r\n\r\n", 400, "host_invalido", "Host"},
+        BadRequest{"EmptyHost", "GET /health HTTP/1.1\r\nHost:\r\n\r\n", 400, "host_invalido", "vazio"},
+        BadRequest{"TwoHosts", "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: localhost\r\n\r\n", 400,
+                   "host_invalido", "mais de um"},
+        BadRequest{"MalformedHost", "GET /health HTTP/1.1\r\nHost: 127.0.0.1:80:80\r\n\r\n", 400,
+                   "host_invalido", "válido"},
         BadRequest{"BodyNotJson", request("POST", callPath, R"({"args":["0001")"), 400,
                    "corpo_invalido", "JSON"},
         BadRequest{"BodyWithoutArgs", request("POST", callPath, R"({"argumentos":["0001"]})"), 400,
@@ -129,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                    400, "argumentos", "lista de clientes"},
         BadRequest{"BodyOverTheLimit", request("POST", callPath, tooLarge), 413, "corpo_grande", "4096"},
         BadRequest{"ChunkedBody",
-                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
                    "5\r\n{\"arg\r\n0\r\n\r\n",
                    411, "corpo_invalido", "Content-Length"},
         BadRequest{"GetForACall", request("GET", callPath, ""), 405, "metodo_http", "POST"},
@@ -137,27 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"UnknownPath", request("GET", "/index.html", ""), 404, "caminho_desconhecido", "/index.html"},
         BadRequest{"GarbageRequestLine", "HELLO THERE\r\n\r\n", 400, "corpo_invalido", "malformada"},
         BadRequest{"BodyCutShort",
-                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"args\":",
+                   "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + jsonType + "Content-Length: 100\r\n\r\n{\"args\":",
                    408, "tempo_esgotado", "300 ms"},
-        BadRequest{"HeadersCutShort", "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Le", 408,
+        BadRequest{"HeadersCutShort", "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le", 408,
                    "tempo_esgotado", "300 ms"},
         BadRequest{"RequestLineCutShort", "POST /rdm/Omv07230", 408, "tempo_esgotado", "300 ms"},
+        BadRequest{"BareLineFeeds",
+                   "POST " + callPath + " HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 17\n\n" + callBody, 400,
+                   "corpo_invalido", "malformada"},
+        BadRequest{"HeadEndingInLineFeedCarriageReturn", "GET /health HTTP/1.1\r\nHost: 127.0.0.1\n\r\n",
+                   400, "corpo_invalido", "malformada"},
         BadRequest{"TwoDifferentLengths",
-                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 17\r\n"
+                   "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 17\r\n"
                    "Content-Length: 5\r\n\r\n{\"args\":[\"0001\"]}",
                    400, "corpo_invalido", "malformada"},
         BadRequest{"LengthNotANumber",
-                   "POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 1e3\r\n\r\n{}",
+                   "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1e3\r\n\r\n{}",
                    400, "corpo_invalido", "malformada"},
         BadRequest{"HeaderWithoutColon", "GET /health HTTP/1.1\r\nHost x\r\n\r\n", 400,
                    "corpo_invalido", "malformada"},
-        BadRequest{"FoldedHeader", "GET /health HTTP/1.1\r\nHost: x\r\n  y\r\n\r\n", 400,
+        BadRequest{"FoldedHost", "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n  y\r\n\r\n", 400,
+                   "host_invalido", "válido"},
+        BadRequest{"ControlByteInHeader", "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-A: x\x01y\r\n\r\n", 400,
                    "corpo_invalido", "malformada"},
-        BadRequest{"ControlByteInHeader", "GET /health HTTP/1.1\r\nHost: x\x01y\r\n\r\n", 400,
+        BadRequest{"UnknownHttpVersion", "GET /health HTTP/2.0\r\nHost: 127.0.0.1\r\n\r\n", 400,
                    "corpo_invalido", "malformada"},
-        BadRequest{"UnknownHttpVersion", "GET /health HTTP/2.0\r\nHost: x\r\n\r\n", 400,
-                   "corpo_invalido", "malformada"},
-        BadRequest{"TargetNotAPath", "GET health HTTP/1.1\r\nHost: x\r\n\r\n", 400,
+        BadRequest{"TargetNotAPath", "GET health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400,
                    "corpo_invalido", "malformada"},
         BadRequest{"TooManyHeaders", request("GET", "/health", "", [] {
                        std::string headers;
@@ -189,25 +219,21 @@ TEST_P(AcceptedRequests, AreServed)
     EXPECT_NE(exchange.answer.find(GetParam().answered), std::string::npos) << exchange.answer;
 }
 
-const std::string callBody = R"({"args":["0001"]})";
-
 INSTANTIATE_TEST_SUITE_P(
     Forms, AcceptedRequests,
     ::testing::Values(
-        AcceptedRequest{"BareLineFeeds",
-                        "POST " + callPath + " HTTP/1.1\nHost: x\nContent-Length: 17\n\n" + callBody,
-                        "IDBLPRCOMEST"},
         AcceptedRequest{"HeaderNamesInAnyCase",
-                        "POST " + callPath + " HTTP/1.1\r\nhOsT: x\r\ncOnTeNt-LeNgTh:17 \r\n\r\n" + callBody,
+                        "POST " + callPath + " HTTP/1.1\r\nhOsT: LocalHost:8211\r\ncOnTeNt-TyPe: Application/JSON; charset=utf-8\r\n"
+                        "cOnTeNt-LeNgTh:17 \r\n\r\n" + callBody,
                         "IDBLPRCOMEST"},
         AcceptedRequest{"TheSameLengthTwice",
-                        "POST " + callPath + " HTTP/1.1\r\nContent-Length: 17\r\nContent-Length: 17\r\n\r\n" +
-                            callBody,
+                        "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + jsonType +
+                            "Content-Length: 17\r\nContent-Length: 17\r\n\r\n" + callBody,
                         "IDBLPRCOMEST"},
-        AcceptedRequest{"PercentEncodedPath",
-                        request("POST", "/rdm/Omv07230.rdmMovPed/Get%50aramFilial", callBody), "IDBLPRCOMEST"},
+        AcceptedRequest{"Ipv6LoopbackHost",
+                        "GET /health HTTP/1.1\r\nHost: [::1]:8211\r\n\r\n", R"({"ok":true})"},
         AcceptedRequest{"QueryAfterThePath", request("GET", "/health?quem=teste", ""), R"({"ok":true})"},
-        AcceptedRequest{"Http10", "POST " + callPath + " HTTP/1.0\r\nContent-Length: 17\r\n\r\n" + callBody,
+        AcceptedRequest{"Http10WithoutHost", "POST " + callPath + " HTTP/1.0\r\n" + jsonType + "Content-Length: 17\r\n\r\n" + callBody,
                         "IDBLPRCOMEST"}),
     [](const ::testing::TestParamInfo<AcceptedRequest> &info) { return std::string(info.param.name); });
 
@@ -222,7 +248,7 @@ TEST(ConnectionHandling, CloseAndHttp10EndTheConnectionAfterTheAnswer)
 {
     for (const std::string &bytes :
          {request("POST", callPath, callBody, "Connection: close\r\n"),
-          "POST " + callPath + " HTTP/1.0\r\nContent-Length: 17\r\n\r\n" + callBody}) {
+          "POST " + callPath + " HTTP/1.0\r\n" + jsonType + "Content-Length: 17\r\n\r\n" + callBody}) {
         RawConnection connection(port());
         ASSERT_TRUE(connection.send(bytes));
         const std::string answer = connection.receive(std::chrono::seconds(10));
@@ -236,7 +262,7 @@ TEST(ConnectionHandling, Http10KeepAliveKeepsTheConnection)
 {
     RawConnection connection(port());
     const std::string bytes =
-        "POST " + callPath + " HTTP/1.0\r\nConnection: Keep-Alive\r\nContent-Length: 17\r\n\r\n" + callBody;
+        "POST " + callPath + " HTTP/1.0\r\nConnection: Keep-Alive\r\n" + jsonType + "Content-Length: 17\r\n\r\n" + callBody;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(connection.send(bytes));
         const std::string answer = connection.receive(std::chrono::seconds(10));
@@ -274,7 +300,7 @@ TEST(ConnectionHandling, RequestsSentTogetherAreAnsweredInOrder)
 TEST(ConnectionHandling, ABodyAfterExpectContinueIsWaitedForAndServed)
 {
     RawConnection connection(port());
-    ASSERT_TRUE(connection.send("POST " + callPath + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+    ASSERT_TRUE(connection.send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n" + jsonType +
                                 "Content-Length: 17\r\n\r\n"));
     EXPECT_EQ(connection.receive(std::chrono::seconds(10)), "HTTP/1.1 100 Continue\r\n\r\n");
     ASSERT_TRUE(connection.send(callBody));
@@ -289,7 +315,7 @@ TEST(SlowClients, DoNotHoldUpTheOthers)
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 8; ++i) {
         slow.push_back(std::make_unique<RawConnection>(port()));
-        ASSERT_TRUE(slow.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\n{"));
+        ASSERT_TRUE(slow.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + jsonType + "Content-Length: 50\r\n\r\n{"));
     }
     const auto client = clientFor(port());
     for (int i = 0; i < 20; ++i)
@@ -307,6 +333,23 @@ TEST(SlowClients, ARequestSentByteByByteWithinTheTimeLimitIsServed)
     RawConnection connection(port());
     for (const char byte : request("POST", callPath, R"({"args":["0001"]})"))
         ASSERT_TRUE(connection.send(std::string(1, byte)));
+    const std::string answer = connection.receive(std::chrono::seconds(10));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+}
+
+// Line by line, each line its own packet: the head is read as one whatever the pieces.
+TEST(SlowClients, ARequestSentLineByLineIsServed)
+{
+    RawConnection connection(port());
+    const std::string bytes = request("POST", callPath, callBody);
+    const size_t headEnd = bytes.find("\r\n\r\n") + 4;
+    for (size_t start = 0; start < headEnd;) {
+        const size_t end = bytes.find('\n', start) + 1;
+        ASSERT_TRUE(connection.send(bytes.substr(start, end - start)));
+        ASSERT_EQ(connection.receive(std::chrono::milliseconds(20)), "");
+        start = end;
+    }
+    ASSERT_TRUE(connection.send(bytes.substr(headEnd)));
     const std::string answer = connection.receive(std::chrono::seconds(10));
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
 }

@@ -31,7 +31,7 @@ const std::string callPath = "/rdm/Omv07230.rdmMovPed/GetParamFilial";
 std::string request(const std::string &method, const std::string &path, const std::string &body,
                     const std::string &headers = rightAuthorization)
 {
-    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + headers +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -67,8 +67,8 @@ BadRequest makeBadRequest(int index, std::mt19937 &random)
         return {"truncated", good.substr(0, cut(random)), true, {400}};
     case 3:
         return {"oversized",
-                "POST " + callPath + " HTTP/1.1\r\nHost: x\r\n" + rightAuthorization +
-                    "Content-Length: 10485760\r\n\r\n" + std::string(100 * 1024, 'x'),
+                "POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                    rightAuthorization + "Content-Length: 10485760\r\n\r\n" + std::string(100 * 1024, 'x'),
                 false, {413}};
     case 4:
         return {"wrong path", request("GET", "/" + randomText(random, 12, 'a', 'z'), ""), false, {404}};
@@ -121,8 +121,11 @@ protected:
                                                   u"quarantine_size_mb=0:thread_local_quarantine_size_kb=0"_s);
 #endif
         server = std::make_unique<AppServerProcess>(
+            // Many connections of this one client at once, some still closing: the per-address
+            // limit is not what this test is about.
             db->writeSettings(u"robust.ini"_s, {{u"appserver/maxBodyBytes"_s, 65536},
-                                                {u"appserver/readTimeoutMs"_s, 300}}),
+                                                {u"appserver/readTimeoutMs"_s, 300},
+                                                {u"appserver/connectionsPerAddress"_s, 512}}),
             QStringList{u"--workers"_s, u"4"_s, u"--token-file"_s, tokenFile}, environment);
         ASSERT_EQ(server->start(AppServerProcess::Wait::Listening), QString());
     }
@@ -179,7 +182,8 @@ TEST_F(Robustness, AnswersThousandsOfBadRequestsWithErrorsAndStaysUpWithFlatMemo
         std::vector<std::unique_ptr<RawConnection>> slow;
         for (int i = 0; i < 50; ++i) {
             slow.push_back(std::make_unique<RawConnection>(server->port()));
-            slow.back()->send("POST " + callPath + " HTTP/1.1\r\n" + rightAuthorization +
+            slow.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/json\r\n" + rightAuthorization +
                               "Content-Length: 40\r\n\r\n{\"ar");
         }
         for (const auto &connection : slow) {

@@ -1,0 +1,134 @@
+#include "RequestRules.h"
+
+#include <QHostAddress>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lowered(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size())).toLower();
+}
+
+ServiceError badHost(const QString &why)
+{
+    return {ErrorCode::BadHost, why, 400};
+}
+
+bool isRegNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// The host part of a Host value ("name", "1.2.3.4", "[::1]", each with an optional ":port"),
+// lower case and without brackets; nullopt when the value is not of that form.
+std::optional<QString> hostPart(std::string_view value)
+{
+    std::string_view host = value;
+    std::string_view port;
+    if (value.starts_with('[')) {
+        const size_t close = value.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        host = value.substr(1, close - 1);
+        const std::string_view rest = value.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return std::nullopt;
+            port = rest.substr(1);
+            if (port.empty())
+                return std::nullopt;
+        }
+        if (QHostAddress(lowered(host)).protocol() != QAbstractSocket::IPv6Protocol)
+            return std::nullopt;
+    } else {
+        const size_t colon = value.find(':');
+        if (colon != std::string_view::npos) {
+            host = value.substr(0, colon);
+            port = value.substr(colon + 1);
+            if (port.empty())
+                return std::nullopt;
+        }
+        if (host.empty())
+            return std::nullopt;
+        for (const char c : host) {
+            if (!isRegNameChar(c))
+                return std::nullopt;
+        }
+    }
+    if (port.size() > 5)
+        return std::nullopt;
+    for (const char c : port) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    QString name = lowered(host);
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
+bool isLoopbackName(const QString &host)
+{
+    if (host == u"localhost"_s)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+std::optional<ServiceError> checkHost(const std::vector<std::string_view> &hosts, bool http11,
+                                      const AcceptedNames &accepted)
+{
+    if (hosts.empty()) {
+        if (!http11)
+            return std::nullopt;
+        return badHost(u"A requisição HTTP/1.1 não traz o cabeçalho Host."_s);
+    }
+    if (hosts.size() > 1)
+        return badHost(u"A requisição traz mais de um cabeçalho Host."_s);
+    if (hosts.front().empty())
+        return badHost(u"O cabeçalho Host da requisição está vazio."_s);
+    const auto host = hostPart(hosts.front());
+    if (!host)
+        return badHost(u"O cabeçalho Host da requisição não é um nome ou endereço válido."_s);
+    if (isLoopbackName(*host) || accepted.hosts.contains(*host))
+        return std::nullopt;
+    return badHost(u"Este servidor não atende pelo nome '%1' (veja a chave appserver/hosts)."_s.arg(
+        host->left(80)));
+}
+
+std::optional<ServiceError> checkOrigin(const std::vector<std::string_view> &origins,
+                                        const AcceptedNames &accepted)
+{
+    if (origins.empty())
+        return std::nullopt;
+    if (origins.size() == 1) {
+        QString origin = lowered(origins.front());
+        while (origin.endsWith(u'/'))
+            origin.chop(1);
+        if (!origin.isEmpty() && accepted.origins.contains(origin))
+            return std::nullopt;
+    }
+    return ServiceError{ErrorCode::ForbiddenOrigin,
+                        u"Requisições vindas de páginas web não são atendidas: a origem não está "
+                        u"na chave appserver/origins."_s,
+                        403};
+}
+
+std::optional<ServiceError> checkContentType(const std::vector<std::string_view> &contentTypes)
+{
+    if (contentTypes.size() == 1) {
+        std::string_view type = contentTypes.front();
+        type = type.substr(0, type.find(';'));
+        while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+            type.remove_suffix(1);
+        if (lowered(type) == u"application/json"_s)
+            return std::nullopt;
+    }
+    return ServiceError{ErrorCode::ContentType,
+                        u"Uma chamada precisa do cabeçalho Content-Type: application/json."_s, 415};
+}

@@ -6,9 +6,14 @@
 #include "support/ReportRuns.h"
 #include "support/ScratchDatabases.h"
 
+#include <components/QueryRowSource.h>
 #include <components/SqlWorker.h>
+#include <components/TADOIBQuery.h>
+#include <vcl/TADOConnection.h>
+#include <vcl/TField.h>
 #include <vcl/PostgresSessionSettings.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -199,6 +204,32 @@ TEST_F(ReportReplica, ARowWrittenOnThePrimaryIsReportedFromTheStandbyWithItsRepl
     EXPECT_LE(until, after);
 
     EXPECT_EQ(workerReads(replica(300)), standbyPort()) << "the picker searches the standby too";
+}
+
+TEST_F(ReportReplica, APickersSearchOverTheSharedConnectionReadsTheStandby)
+{
+    writeAndAwaitReplay(5, u"quinto"_s);
+    TADOConnection connection;
+    connection.SetParams(primary());
+    connection.SetReplica(replica(300));
+    TADOIBQuery query;
+    query.SetADOConnection(&connection);
+    query.SQL().SetText(u"SELECT ID, NOME, inet_server_port() AS PORTA FROM SALDO ORDER BY ID"_s);
+    query.Open();
+    QueryRowSource source(query, *query.FieldByName(u"ID"_s));
+    QString failure;
+    QObject::connect(&source, &PickerRowSource::failed, [&](const QString &m) { failure = m; });
+    source.setSearch(PickerSearch{u"quinto"_s, false, {u"NOME"_s}});
+    QDeadlineTimer deadline(30000);
+    while (!source.row(0) && failure.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(failure, QString());
+    const QVariantList *row = source.row(0);
+    ASSERT_NE(row, nullptr) << "the search never answered";
+    EXPECT_EQ(row->value(1).toString(), u"quinto"_s);
+    EXPECT_EQ(row->value(2).toString(), standbyPort()) << "the search ran on the standby";
+    EXPECT_EQ(query.FieldByName(u"PORTA"_s)->AsString(), primaryPort())
+        << "the query itself stays on the shared connection";
 }
 
 TEST_F(ReportReplica, WithoutAReplicaThePrimaryIsReadAndNothingIsAdded)

@@ -136,18 +136,15 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
 ReplicaSettingsResult readReplicaSettings(const QString &settingsFile)
 {
     ReplicaSettingsResult result;
-    {
-        const QSettings settings(settingsFile, QSettings::IniFormat);
-        if (!settings.childGroups().contains(u"replica"_s))
-            return result;
-    }
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    if (!settings.childGroups().contains(u"replica"_s))
+        return result;
     const auto invalid = [&](const QString &key, const QString &what) {
         result.error = {Code::InvalidValue, settingsFile, u"replica/"_s + key,
                         u"Configuração inválida em %1, chave replica/%2: %3"_s.arg(settingsFile,
                                                                                     key, what)};
         return result;
     };
-    const QSettings settings(settingsFile, QSettings::IniFormat);
     // A standby of streaming replication is a PostgreSQL server and nothing else.
     const QString driver = settings.value(u"replica/driver"_s).toString().trimmed().toUpper();
     if (!driver.isEmpty() && driver != u"QPSQL"_s)

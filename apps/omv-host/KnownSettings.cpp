@@ -16,6 +16,10 @@ const QList<KnownSection> &KnownSettings::sections()
         {u"database"_s,
          {u"driver"_s, u"path"_s, u"host"_s, u"port"_s, u"name"_s, u"user"_s, u"passwordFile"_s,
           u"connectTimeout"_s, u"statementTimeout"_s}},
+        // A read-only standby for reports and the pickers' searches.
+        {u"replica"_s,
+         {u"driver"_s, u"host"_s, u"port"_s, u"name"_s, u"user"_s, u"passwordFile"_s,
+          u"connectTimeout"_s, u"statementTimeout"_s, u"maxLagSeconds"_s}},
         // The application server's own section: a host and a server may share one file.
         {u"appserver"_s,
          {u"listen"_s, u"workers"_s, u"tokenFile"_s, u"connections"_s, u"maxBodyBytes"_s,

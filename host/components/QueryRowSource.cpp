@@ -61,8 +61,9 @@ struct QueryRowSource::Private
 {
     Private(TADOIBQuery &query, const QString &keyColumn)
         : statement(query.statement(), connectionOf(query).Driver(), keyColumn),
-          values(query.boundValues()), rows(connectionOf(query).Params()),
-          counts(connectionOf(query).Params())
+          values(query.boundValues()),
+          rows(connectionOf(query).Params(), connectionOf(query).Replica()),
+          counts(connectionOf(query).Params(), connectionOf(query).Replica())
     {}
 
     PickerStatement statement;

@@ -1,6 +1,7 @@
 #include "SqlWorker.h"
 
 #include <vcl/SqlConnectionSetup.h>
+#include <vcl/StandbyFreshness.h>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 struct SqlWorker::Private
 {
     TConnectionParams params;
+    std::optional<ReadReplica> replica;
     QString name = u"omv-worker-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QThread thread;
     QObject *context = nullptr; // lives in thread
@@ -24,11 +26,33 @@ struct SqlWorker::Private
         if (opened)
             return QSqlDatabase::database(name, false);
         opened = true;
-        QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, name);
-        applyConnectionParams(db, params);
-        db.setConnectOptions(params.connectOptions);
+        if (replica) {
+            QString reason;
+            QSqlDatabase db = openOn(replica->params, &reason);
+            if (reason.isEmpty())
+                reason = standbyRefusal(db);
+            if (reason.isEmpty())
+                return db;
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(name);
+            // Without a limit the standby is the only source: its failure is the search's.
+            if (replica->maxLagSeconds == 0) {
+                openError = u"A réplica de leitura não está disponível: %1"_s.arg(reason);
+                return QSqlDatabase::database(name, false);
+            }
+        }
+        QSqlDatabase db = openOn(params, &openError);
+        return db;
+    }
+
+    QSqlDatabase openOn(const TConnectionParams &where, QString *error)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(where.driver, name);
+        applyConnectionParams(db, where);
+        db.setConnectOptions(where.connectOptions);
         if (db.open()) {
-            if (params.driver == u"QSQLITE"_s) {
+            if (where.driver == u"QSQLITE"_s) {
                 // Long scans in index order read pages all over the file: map it, and keep more
                 // of it cached than SQLite's default 2 MB.
                 QSqlQuery pragma(db);
@@ -36,13 +60,27 @@ struct SqlWorker::Private
                 pragma.exec(u"PRAGMA cache_size = -65536"_s);
             }
         } else {
-            openError = db.lastError().text().trimmed();
-            if (!params.password.isEmpty())
-                openError.replace(params.password, u"***"_s);
-            if (openError.isEmpty())
-                openError = u"erro desconhecido."_s;
+            *error = db.lastError().text().trimmed();
+            if (!where.password.isEmpty())
+                error->replace(where.password, u"***"_s);
+            if (error->isEmpty())
+                *error = u"erro desconhecido."_s;
         }
         return db;
+    }
+
+    // Empty when the open standby may be searched; else why not.
+    QString standbyRefusal(QSqlDatabase &db) const
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QString::fromLatin1(StandbyFreshnessQuery)) || !query.next())
+            return u"não foi possível ler o atraso da réplica: %1"_s.arg(
+                query.lastError().text().trimmed());
+        const std::optional<StandbyFreshness> freshness = StandbyFreshness::fromColumns(
+            query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
+        if (!freshness)
+            return u"não foi possível ler o atraso da réplica."_s;
+        return freshness->refusal(replica->maxLagSeconds);
     }
 
     void closeDatabase()
@@ -58,9 +96,11 @@ struct SqlWorker::Private
     }
 };
 
-SqlWorker::SqlWorker(const TConnectionParams &params) : d(std::make_unique<Private>())
+SqlWorker::SqlWorker(const TConnectionParams &params, const std::optional<ReadReplica> &replica)
+    : d(std::make_unique<Private>())
 {
     d->params = params;
+    d->replica = replica;
     d->context = new QObject;
     d->context->moveToThread(&d->thread);
     QObject::connect(&d->thread, &QThread::finished, d->context, &QObject::deleteLater);

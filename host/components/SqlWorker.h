@@ -9,6 +9,7 @@
 // drops the ones still queued, closes the connection and ends the thread.
 #include "components_export.h"
 
+#include <vcl/ReadReplica.h>
 #include <vcl/TConnectionParams.h>
 
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OMV_COMPONENTS_EXPORT SqlWorker
 {
@@ -23,7 +25,10 @@ public:
     // db is open, or closed with the reason in openError.
     using Job = std::function<void(QSqlDatabase &db, const QString &openError)>;
 
-    explicit SqlWorker(const TConnectionParams &params);
+    // With a replica, the worker reads on that standby while it is within its lag limit, and on
+    // params otherwise (ReadReplica says when a standby's failure is the job's own).
+    explicit SqlWorker(const TConnectionParams &params,
+                       const std::optional<ReadReplica> &replica = std::nullopt);
     ~SqlWorker();
     Q_DISABLE_COPY_MOVE(SqlWorker)
 

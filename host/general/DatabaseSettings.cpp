@@ -26,9 +26,9 @@ QString resolved(const QString &path, const QDir &base)
     return QDir::cleanPath(base.absoluteFilePath(path));
 }
 
-} // namespace
-
-DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
+// The connection keys of one group ("database" or "replica"); defaultDriver when it names none.
+DatabaseSettingsResult readConnectionGroup(const QString &settingsFile, const QString &group,
+                                           const QString &defaultDriver)
 {
     const QFileInfo info(settingsFile);
     if (!info.exists())
@@ -48,20 +48,20 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
 
     const QDir base = info.absoluteDir();
     const auto text = [&](const QString &key) {
-        return settings.value(u"database/"_s + key).toString().trimmed();
+        return settings.value(group + u'/' + key).toString().trimmed();
     };
     const auto invalid = [&](const QString &key, const QString &what) {
         return failure(
-            Code::InvalidValue, settingsFile, u"database/"_s + key,
-            u"Configuração inválida em %1, chave database/%2: %3"_s.arg(settingsFile, key, what));
+            Code::InvalidValue, settingsFile, group + u'/' + key,
+            u"Configuração inválida em %1, chave %2/%3: %4"_s.arg(settingsFile, group, key, what));
     };
     const auto missing = [&](const QString &key, const QString &what) {
-        return failure(Code::MissingValue, settingsFile, u"database/"_s + key,
-                       u"Configuração incompleta em %1: falta a chave database/%2 (%3)."_s.arg(
-                           settingsFile, key, what));
+        return failure(Code::MissingValue, settingsFile, group + u'/' + key,
+                       u"Configuração incompleta em %1: falta a chave %2/%3 (%4)."_s.arg(
+                           settingsFile, group, key, what));
     };
 
-    if (settings.contains(u"database/password"_s))
+    if (settings.contains(group + u"/password"_s))
         return invalid(u"password"_s, u"a senha não pode ficar no arquivo de configuração; "
                                       u"use passwordFile ou a variável OMV_DB_PASSWORD."_s);
 
@@ -76,7 +76,7 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
             return invalid(key, u"'%1' não é um número de segundos (0 ou mais)."_s.arg(value));
     }
     const QString driver = text(u"driver"_s).toUpper();
-    params.driver = driver.isEmpty() ? u"QSQLITE"_s : driver;
+    params.driver = driver.isEmpty() ? defaultDriver : driver;
     if (params.driver != u"QSQLITE"_s && params.driver != u"QPSQL"_s &&
         params.driver != u"QIBASE"_s)
         return invalid(u"driver"_s,
@@ -124,4 +124,49 @@ DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
         params.password = qEnvironmentVariable(DatabasePasswordVariable);
     }
     return {params, {}, warnings};
+}
+
+} // namespace
+
+DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile)
+{
+    return readConnectionGroup(settingsFile, u"database"_s, u"QSQLITE"_s);
+}
+
+ReplicaSettingsResult readReplicaSettings(const QString &settingsFile)
+{
+    ReplicaSettingsResult result;
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    if (!settings.childGroups().contains(u"replica"_s))
+        return result;
+    const auto invalid = [&](const QString &key, const QString &what) {
+        result.error = {Code::InvalidValue, settingsFile, u"replica/"_s + key,
+                        u"Configuração inválida em %1, chave replica/%2: %3"_s.arg(settingsFile,
+                                                                                    key, what)};
+        return result;
+    };
+    // A standby of streaming replication is a PostgreSQL server and nothing else.
+    const QString driver = settings.value(u"replica/driver"_s).toString().trimmed().toUpper();
+    if (!driver.isEmpty() && driver != u"QPSQL"_s)
+        return invalid(u"driver"_s,
+                       u"a réplica de leitura é um servidor PostgreSQL (QPSQL), não '%1'."_s.arg(
+                           driver));
+    DatabaseSettingsResult connection =
+        readConnectionGroup(settingsFile, u"replica"_s, u"QPSQL"_s);
+    result.error = connection.error;
+    result.warnings = connection.warnings;
+    if (!connection.ok())
+        return result;
+    ReadReplica replica;
+    replica.params = connection.params;
+    const QString lag = settings.value(u"replica/maxLagSeconds"_s).toString().trimmed();
+    if (!lag.isEmpty()) {
+        bool ok = false;
+        replica.maxLagSeconds = lag.toInt(&ok);
+        if (!ok || replica.maxLagSeconds < 0)
+            return invalid(u"maxLagSeconds"_s,
+                           u"'%1' não é um número de segundos (0 ou mais)."_s.arg(lag));
+    }
+    result.replica = replica;
+    return result;
 }

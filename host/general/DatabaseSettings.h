@@ -16,14 +16,25 @@
 //   statementTimeout=120   seconds a statement may run on a server before it is cancelled, and
 //                          the longest wait for a locked SQLite file (0: no limit)
 //
+// A read-only PostgreSQL standby for reports and the pickers' searches, group [replica]: the
+// same keys as [database] (driver QPSQL, the default there, and no other), plus
+//
+//   maxLagSeconds=300      how far behind the primary the standby may be and still be read
+//                          (0: no limit). Further behind, a run reads [database] instead.
+//
+// Without a passwordFile the password comes from OMV_DB_PASSWORD, as for [database] (a standby
+// of streaming replication has the primary's logins).
+//
 // A password written in the settings file itself (key "password") is refused. Errors are for
 // the user, in Portuguese; they name the file and the key, never the password.
 #include "general_export.h"
 
+#include <vcl/ReadReplica.h>
 #include <vcl/TConnectionParams.h>
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct OMV_GENERAL_EXPORT DatabaseSettingsError
 {
@@ -49,3 +60,14 @@ inline constexpr int DefaultStatementTimeout = 120;
 inline constexpr char DatabasePasswordVariable[] = "OMV_DB_PASSWORD";
 
 OMV_GENERAL_EXPORT DatabaseSettingsResult readDatabaseSettings(const QString &settingsFile);
+
+struct OMV_GENERAL_EXPORT ReplicaSettingsResult
+{
+    std::optional<ReadReplica> replica; // none when the file has no [replica] group
+    DatabaseSettingsError error;
+    QStringList warnings;
+    bool ok() const { return error.code == DatabaseSettingsError::Code::None; }
+};
+
+// Reads [replica] of a settings file that readDatabaseSettings accepted.
+OMV_GENERAL_EXPORT ReplicaSettingsResult readReplicaSettings(const QString &settingsFile);

@@ -34,8 +34,24 @@ TdtmDBGeral::~TdtmDBGeral() = default;
 DatabaseSettingsResult TdtmDBGeral::ConfigureFromFile(const QString &settingsFile)
 {
     DatabaseSettingsResult result = readDatabaseSettings(settingsFile);
-    if (result.ok())
-        Configure(result.params);
+    if (!result.ok())
+        return result;
+    const ReplicaSettingsResult replica = readReplicaSettings(settingsFile);
+    if (!replica.ok()) {
+        result.error = replica.error;
+        return result;
+    }
+    if (replica.replica && result.params.driver != u"QPSQL"_s) {
+        // The reports' statements are written for the primary's engine.
+        result.error = {DatabaseSettingsError::Code::InvalidValue, settingsFile,
+                        u"replica/host"_s,
+                        u"Configuração inválida em %1: a seção [replica] só vale com um banco "
+                        u"PostgreSQL em [database] (driver=QPSQL)."_s.arg(settingsFile)};
+        return result;
+    }
+    result.warnings += replica.warnings;
+    Configure(result.params);
+    adcGeral->SetReplica(replica.replica);
     return result;
 }
 

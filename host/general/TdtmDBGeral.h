@@ -27,7 +27,8 @@ public:
     TTransaction *const ibtGeral;
 
     // Reads the [database] group of the settings file and, when it is well formed, configures the
-    // connection with it (closing it if open). On an error the configuration stays as it was.
+    // connection with it (closing it if open), and the [replica] standby beside it (none when
+    // the group is absent). On an error the configuration stays as it was.
     [[nodiscard]] DatabaseSettingsResult ConfigureFromFile(const QString &settingsFile);
     void Configure(const TConnectionParams &params);
     // Connects now; raises EDatabaseError naming the database (never the password).

@@ -220,6 +220,7 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
         throw EDatabaseError(u"Não há banco de dados configurado para os relatórios."_s);
     ReportRunRequest request;
     request.database = data->adcGeral->Params();
+    request.replica = data->adcGeral->Replica();
     request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
     request.filterSummary = screen_.DescribeFilters(request.parameters);
     if (request.parameters.ok())

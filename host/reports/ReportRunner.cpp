@@ -2,6 +2,7 @@
 
 #include "PendingOutputFile.h"
 #include "ReportConnection.h"
+#include "ReportReadSource.h"
 #include "ReportProgress.h"
 #include "ReportRowCursor.h"
 #include "ReportSumSet.h"
@@ -63,6 +64,16 @@ QString sumRefused(const ReportDefinition &def, int column)
            u"pode escrever."_s.arg(def.title, c.caption, c.field);
 }
 
+// The freshness of the data read goes on the stamp's line, the summary's last.
+QString withFreshness(const QString &summary, const QString &freshness)
+{
+    if (freshness.isEmpty())
+        return summary;
+    if (summary.isEmpty())
+        return freshness;
+    return summary + u" · "_s + freshness;
+}
+
 } // namespace
 
 ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
@@ -70,11 +81,11 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 {
     ReportRunResult result;
     const ReportDefinition &def = *request.definition;
-    ReportConnection connection(request.database);
+    ReportReadSource source;
     const auto failed = [&](const QString &message) {
         // Rolled back before the statements are freed: PostgreSQL refuses to free them inside
         // the failed transaction.
-        connection.end();
+        source.end();
         result.error = message;
         return result;
     };
@@ -84,8 +95,10 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         return failed(u"O relatório \"%1\" não tem consulta."_s.arg(def.title));
 
     QString error;
-    if (!connection.open(&error) || !connection.begin(&error))
+    if (!source.open(request.database, request.replica, &error) ||
+        !source.connection()->begin(&error))
         return failed(error);
+    ReportConnection &connection = *source.connection();
 
     // The other queries run first and are read to their end (the PostgreSQL driver cannot keep a
     // result open beside another); the detail query's rows then stream.
@@ -122,7 +135,8 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     PendingOutputFile file;
     if (!request.target.isEmpty() && !file.create(request.target, request.outputRule, &error))
         return failed(error);
-    ReportRunInfo info{&def, request.filterSummary, QDateTime::currentDateTime()};
+    ReportRunInfo info{&def, withFreshness(request.filterSummary, source.freshness()),
+                       QDateTime::currentDateTime()};
     if (!sink.begin(info, file.writePath(), &error))
         return failed(file.isOpen() ? file.describeFailure(error) : error);
 

@@ -13,9 +13,11 @@
 #include "ReportSink.h"
 #include "reports_export.h"
 
+#include <vcl/ReadReplica.h>
 #include <vcl/TConnectionParams.h>
 
 #include <QString>
+#include <optional>
 
 class ReportProgress;
 
@@ -33,6 +35,8 @@ struct ReportRunRequest
     const ReportDefinition *definition = nullptr;
     ReportParametersResult parameters;
     TConnectionParams database;
+    // The standby to read from instead, when the settings name one (ReportReadSource).
+    std::optional<ReadReplica> replica;
     QString filterSummary;
     QString target; // the file to write; empty when the sink is the screen
     OutputPathRule outputRule; // what the target may not be (the host's own files)

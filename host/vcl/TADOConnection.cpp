@@ -23,6 +23,7 @@ struct TADOConnection::Private
 {
     QString name;
     TConnectionParams params;
+    std::optional<ReadReplica> replica;
     QHash<const void *, std::function<void()>> readers;
     bool connected = false;
 };
@@ -52,6 +53,16 @@ void TADOConnection::SetParams(const TConnectionParams &params)
 const TConnectionParams &TADOConnection::Params() const
 {
     return d->params;
+}
+
+void TADOConnection::SetReplica(const std::optional<ReadReplica> &replica)
+{
+    d->replica = replica;
+}
+
+const std::optional<ReadReplica> &TADOConnection::Replica() const
+{
+    return d->replica;
 }
 
 QString TADOConnection::Driver() const

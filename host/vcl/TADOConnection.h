@@ -10,6 +10,7 @@
 // cannot keep two results streaming on one connection (PostgreSQL reads one row at a time and
 // drops the rest when another statement runs) make the other readers read the rest of their rows
 // before a statement runs; SQLite and Firebird keep them streaming.
+#include "ReadReplica.h"
 #include "TConnectionParams.h"
 #include "vcl_export.h"
 
@@ -18,6 +19,7 @@
 #include <QSqlError>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OMV_VCL_EXPORT TADOConnection : public QObject
 {
@@ -31,6 +33,10 @@ public:
     // Where it connects, password included: for a worker thread's connection of its own to the
     // same database (a Qt SQL connection serves only the thread that made it). Never shown.
     const TConnectionParams &Params() const;
+    // The standby that reads which may lag (report runs, the pickers' searches) go to, when the
+    // settings name one; statements of this connection itself always run on Params().
+    void SetReplica(const std::optional<ReadReplica> &replica);
+    const std::optional<ReadReplica> &Replica() const;
     QString Driver() const;
     QString Description() const;
     QString ConnectionName() const;

@@ -2,7 +2,8 @@
 // A throw-away PostgreSQL server of one test's own (scripts/pg-test-server with its own state file
 // and folder), for tests that stop or restart the server: the run's shared server is never
 // touched. Without the server binaries it is unavailable (the test skips), except under CI (CI
-// set), where that is a failure. The destructor stops and removes it.
+// set), where that is a failure. The destructor stops and removes it. Made WithStandby, it also
+// has a streaming standby of its own (standbyParams), which a test may stop and start again.
 #include "ServerRequirement.h"
 
 #include <vcl/TConnectionParams.h>
@@ -27,7 +28,8 @@
 class OwnPostgresServer
 {
 public:
-    OwnPostgresServer()
+    enum class Standby { None, WithStandby };
+    explicit OwnPostgresServer(Standby standby = Standby::None)
     {
         if (!dir_.isValid()) {
             error_ = QStringLiteral("no temporary folder");
@@ -36,7 +38,10 @@ public:
         // Run as root, the server runs as the postgres user, who must pass through this folder.
         QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ExeGroup | QFile::ExeOther);
-        const Result started = script(QStringLiteral("start"));
+        const Result started =
+            standby == Standby::WithStandby
+                ? script(QStringLiteral("start"), {QStringLiteral("--standby")})
+                : script(QStringLiteral("start"));
         if (started.exitCode != 0) {
             error_ = QStringLiteral("pg-test-server start failed: ") + started.err;
             return;
@@ -62,6 +67,10 @@ public:
         params_.databaseName = settings_.value(QStringLiteral("OMV_PG_DB"));
         params_.userName = settings_.value(QStringLiteral("OMV_PG_USER"));
         params_.password = QString::fromUtf8(password.readAll()).trimmed();
+        if (standby == Standby::WithStandby) {
+            standbyParams_ = params_;
+            standbyParams_.port = settings_.value(QStringLiteral("OMV_PG_STANDBY_PORT")).toInt();
+        }
         running_ = true;
     }
     ~OwnPostgresServer() { stop(); }
@@ -72,7 +81,12 @@ public:
     QString error() const { return error_; }
     const TConnectionParams &params() const { return params_; }
 
+    // The standby's connection (port 0 without one): the same logins as the primary.
+    const TConnectionParams &standbyParams() const { return standbyParams_; }
+
     bool restart() { return script(QStringLiteral("restart")).exitCode == 0; }
+    bool stopStandby() { return script(QStringLiteral("standby-stop")).exitCode == 0; }
+    bool startStandby() { return script(QStringLiteral("standby-start")).exitCode == 0; }
     void stop()
     {
         if (running_)
@@ -88,11 +102,11 @@ private:
         QString err;
     };
 
-    Result script(const QString &command) const
+    Result script(const QString &command, const QStringList &extra = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"OMV_PG_HOST", "OMV_PG_PORT", "OMV_PG_DB", "OMV_PG_USER",
-                                 "OMV_PG_PASSWORD_FILE", "OMV_PG_DIR"})
+                                 "OMV_PG_PASSWORD_FILE", "OMV_PG_DIR", "OMV_PG_STANDBY_PORT"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("OMV_PG_STATE_FILE"),
                            dir_.filePath(QStringLiteral("state")));
@@ -104,7 +118,7 @@ private:
         process.setProcessEnvironment(environment);
         process.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR"))
                           .absoluteFilePath(QStringLiteral("scripts/pg-test-server")),
-                      {command});
+                      QStringList{command} + extra);
         Result result;
         if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
             process.kill();
@@ -121,6 +135,7 @@ private:
     QTemporaryDir dir_;
     QHash<QString, QString> settings_;
     TConnectionParams params_;
+    TConnectionParams standbyParams_;
     QString error_;
     bool running_ = false;
 };

@@ -233,10 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "[pictures]\nproduct=\"9.99.999;0;_\"\ncpf=\"0;0;_\"\ncnpj=\"0;0;_\"\n"
                           "[database]\ndriver=QPSQL\npath=a\nhost=h\nport=1\nname=n\nuser=u\n"
                           "passwordFile=p\nconnectTimeout=5\nstatementTimeout=60\n"
+                          "[replica]\ndriver=QPSQL\nhost=h\nport=1\nname=n\nuser=u\n"
+                          "passwordFile=p\nconnectTimeout=5\nstatementTimeout=60\n"
+                          "maxLagSeconds=30\n"
                           "[packages]\nOMV07230=lib.so\nOUTRA=lib2.so\n[menu]\nOMV07230=Tela\n",
                           u""},
         KnownSettingsCase{"KeyInTheWrongCase", "[database]\nDriver=QPSQL\n",
                           u"chave desconhecida 'database/Driver' (quis dizer 'driver'?)"},
+        KnownSettingsCase{"ReplicaHasNoSqlitePath", "[replica]\nname=n\npath=a\n",
+                          u"chave desconhecida 'replica/path'"},
         KnownSettingsCase{
             "MisspeltKey", "[environment]\nbranchname=X\nfilial=1\n",
             u"chave desconhecida 'environment/branchname' (quis dizer 'branchName'?); "

@@ -162,8 +162,70 @@ INSTANTIATE_TEST_SUITE_P(
                         Code::InvalidValue, "database/password", "não pode ficar no arquivo"},
         BadSettingsCase{"UnreadablePasswordFile",
                         "[database]\ndriver=QPSQL\nname=omv\npasswordFile=nao-existe.pass\n",
-                        Code::InvalidValue, "database/passwordFile", "arquivo de senha"}),
+                        Code::InvalidValue, "database/passwordFile", "arquivo de senha"},
+        BadSettingsCase{"ReplicaNotPostgres",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\ndriver=QSQLITE\npath=a\n",
+                        Code::InvalidValue, "replica/driver", "servidor PostgreSQL (QPSQL)"},
+        BadSettingsCase{"ReplicaWithoutName", "[database]\ndriver=QPSQL\nname=omv\n[replica]\nhost=r\n",
+                        Code::MissingValue, "replica/name", "falta a chave replica/name"},
+        BadSettingsCase{"ReplicaBadPort",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\nport=0\n",
+                        Code::InvalidValue, "replica/port", "'0' não é uma porta"},
+        BadSettingsCase{"ReplicaNegativeLag",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\nmaxLagSeconds=-1\n",
+                        Code::InvalidValue, "replica/maxLagSeconds", "'-1' não é um número de segundos"},
+        BadSettingsCase{"ReplicaWordLag",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\nmaxLagSeconds=cinco\n",
+                        Code::InvalidValue, "replica/maxLagSeconds", "'cinco' não é um número"},
+        BadSettingsCase{"ReplicaPasswordInTheFile",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\npassword=s3gr3d0-Ultra\n",
+                        Code::InvalidValue, "replica/password", "não pode ficar no arquivo"},
+        BadSettingsCase{"ReplicaUnreadablePasswordFile",
+                        "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\npasswordFile=nao.pass\n",
+                        Code::InvalidValue, "replica/passwordFile", "arquivo de senha"},
+        BadSettingsCase{"ReplicaOfASqliteDatabase",
+                        "[database]\npath=omv.sqlite\n[replica]\nname=omv\n",
+                        Code::InvalidValue, "replica/host", "só vale com um banco PostgreSQL"}),
     [](const ::testing::TestParamInfo<BadSettingsCase> &info) { return info.param.name; });
+
+TEST(DtmDBGeral, AReplicaIsReadBesideTheDatabaseWithItsOwnPasswordAndLagLimit)
+{
+    TempFiles files;
+    files.write(u"omv.pass"_s, "senha-principal\n");
+    files.write(u"replica.pass"_s, secret.toUtf8() + "\n");
+    TdtmDBGeral module;
+    const DatabaseSettingsResult withFile = module.ConfigureFromFile(files.write(
+        u"a.ini"_s, "[database]\ndriver=QPSQL\nname=omv\npasswordFile=omv.pass\n"
+                    "[replica]\nhost=127.0.0.2\nport=5433\nname=omv\nuser=leitor\n"
+                    "passwordFile=replica.pass\nstatementTimeout=30\n"));
+    ASSERT_TRUE(withFile.ok()) << withFile.error.message.toStdString();
+    const std::optional<ReadReplica> replica = module.adcGeral->Replica();
+    ASSERT_TRUE(replica.has_value());
+    EXPECT_EQ(replica->params.driver, u"QPSQL"_s) << "PostgreSQL is the replica's default";
+    EXPECT_EQ(replica->params.hostName, u"127.0.0.2"_s);
+    EXPECT_EQ(replica->params.port, 5433);
+    EXPECT_EQ(replica->params.userName, u"leitor"_s);
+    EXPECT_EQ(replica->params.password, secret);
+    EXPECT_EQ(replica->params.statementTimeout, 30);
+    EXPECT_EQ(replica->params.connectTimeout, DefaultConnectTimeout);
+    EXPECT_EQ(replica->maxLagSeconds, 300);
+    EXPECT_EQ(module.adcGeral->Params().password, u"senha-principal"_s)
+        << "the primary keeps its own login";
+
+    qputenv(DatabasePasswordVariable, "da-variavel");
+    const DatabaseSettingsResult fromEnvironment = module.ConfigureFromFile(files.write(
+        u"b.ini"_s, "[database]\ndriver=QPSQL\nname=omv\n[replica]\nname=omv\nmaxLagSeconds=0\n"));
+    qunsetenv(DatabasePasswordVariable);
+    ASSERT_TRUE(fromEnvironment.ok()) << fromEnvironment.error.message.toStdString();
+    ASSERT_TRUE(module.adcGeral->Replica().has_value());
+    EXPECT_EQ(module.adcGeral->Replica()->params.password, u"da-variavel"_s);
+    EXPECT_EQ(module.adcGeral->Replica()->maxLagSeconds, 0);
+
+    const DatabaseSettingsResult without =
+        module.ConfigureFromFile(files.write(u"c.ini"_s, "[database]\ndriver=QPSQL\nname=omv\n"));
+    ASSERT_TRUE(without.ok());
+    EXPECT_FALSE(module.adcGeral->Replica().has_value()) << "no [replica]: the primary only";
+}
 
 TEST(DtmDBGeral, AnUnreachableDatabaseIsNamedAndThePasswordIsNot)
 {

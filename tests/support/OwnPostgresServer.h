@@ -80,6 +80,8 @@ public:
     // Empty when the server runs.
     QString error() const { return error_; }
     const TConnectionParams &params() const { return params_; }
+    // The file holding the role's password, for programs that take one (omv-demo-db).
+    QString passwordFile() const { return settings_.value(QStringLiteral("OMV_PG_PASSWORD_FILE")); }
 
     // The standby's connection (port 0 without one): the same logins as the primary.
     const TConnectionParams &standbyParams() const { return standbyParams_; }

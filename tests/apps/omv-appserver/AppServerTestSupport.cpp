@@ -111,7 +111,19 @@ DemoDatabase::DemoDatabase(Engine engine) : engine_(engine)
         missingServer_ = true;
         return;
     }
-    postgres_ = std::make_unique<scratch::PostgresDatabase>(*server);
+    buildOnPostgres(*server, qEnvironmentVariable("OMV_PG_PASSWORD_FILE"));
+}
+
+DemoDatabase::DemoDatabase(const TConnectionParams &server, const QString &passwordFile)
+    : engine_(Engine::Postgres)
+{
+    buildOnPostgres(server, passwordFile);
+}
+
+void DemoDatabase::buildOnPostgres(const TConnectionParams &server, const QString &passwordFile)
+{
+    passwordFile_ = passwordFile;
+    postgres_ = std::make_unique<scratch::PostgresDatabase>(server);
     whyNot_ = postgres_->error();
     if (!whyNot_.isEmpty())
         return;
@@ -120,7 +132,7 @@ DemoDatabase::DemoDatabase(Engine engine) : engine_(engine)
         {u"--pg"_s,
          u"host=%1 port=%2 dbname=%3 user=%4"_s.arg(params_.hostName, QString::number(params_.port),
                                                      params_.databaseName, params_.userName),
-         u"--password-file"_s, qEnvironmentVariable("OMV_PG_PASSWORD_FILE")});
+         u"--password-file"_s, passwordFile});
 }
 
 DemoDatabase::~DemoDatabase() = default;
@@ -139,7 +151,7 @@ QString DemoDatabase::writeSettings(const QString &name,
         settings.setValue(u"database/port"_s, params_.port);
         settings.setValue(u"database/name"_s, params_.databaseName);
         settings.setValue(u"database/user"_s, params_.userName);
-        settings.setValue(u"database/passwordFile"_s, qEnvironmentVariable("OMV_PG_PASSWORD_FILE"));
+        settings.setValue(u"database/passwordFile"_s, passwordFile_);
     }
     for (const auto &[key, value] : extra)
         settings.setValue(key, value);

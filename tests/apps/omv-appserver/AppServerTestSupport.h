@@ -26,6 +26,9 @@ class DemoDatabase
 {
 public:
     explicit DemoDatabase(Engine engine);
+    // A PostgreSQL demo database on the given server (one of a test's own), built with the role
+    // whose password the file holds.
+    DemoDatabase(const TConnectionParams &server, const QString &passwordFile);
     ~DemoDatabase();
 
     Engine engine() const { return engine_; }
@@ -46,10 +49,13 @@ public:
     QString remove();
 
 private:
+    void buildOnPostgres(const TConnectionParams &server, const QString &passwordFile);
+
     Engine engine_;
     QTemporaryDir dir_;
     std::unique_ptr<scratch::PostgresDatabase> postgres_;
     TConnectionParams params_;
+    QString passwordFile_; // PostgreSQL: the role's password, for the server's settings
     QString whyNot_;
     bool missingServer_ = false;
 };

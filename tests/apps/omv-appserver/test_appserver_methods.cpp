@@ -4,6 +4,7 @@
 // /health following the database, and SIGTERM ending the server with 0.
 #include "AppServerTestSupport.h"
 
+#include "support/OwnPostgresServer.h"
 #include "support/AppServerProcess.h"
 #include "support/ServerRequirement.h"
 
@@ -325,16 +326,16 @@ TEST_P(ServedDemo, APostgresRestartIsNotSeenByTheCallers)
 {
     if (GetParam() != Engine::Postgres)
         GTEST_SKIP() << "PostgreSQL only";
-    if (qEnvironmentVariable("OMV_PG_DIR").isEmpty())
-        OMV_SKIP_OR_FAIL(u"no throw-away PostgreSQL of this run (OMV_PG_DIR) to restart"_s);
+    // A server of the test's own: restarting the run's shared one would cut the sessions of the
+    // tests running beside this one.
+    OwnPostgresServer own;
+    OMV_REQUIRE_OWN_POSTGRES(own);
+    db = std::make_unique<DemoDatabase>(own.params(), own.passwordFile());
+    ASSERT_TRUE(db->whyNot().isEmpty()) << db->whyNot().toStdString();
     ASSERT_TRUE(startServer());
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(callMethod(*client, u"GetParamFilial"_s, {u"0001"_s}).status, 200);
-    QProcess restart;
-    restart.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR")).filePath(u"scripts/pg-test-server"_s),
-                  {u"restart"_s});
-    ASSERT_TRUE(restart.waitForFinished(120000));
-    ASSERT_EQ(restart.exitCode(), 0) << restart.readAllStandardError().toStdString();
+    ASSERT_TRUE(own.restart());
     QList<int> statuses;
     for (int i = 0; i < 8; ++i)
         statuses.append(callMethod(*client, i % 2 ? u"GetParamFilial"_s : u"getLocalDeEntrega"_s,
@@ -349,6 +350,9 @@ TEST_P(ServedDemo, APostgresRestartIsNotSeenByTheCallers)
         EXPECT_TRUE(QRegularExpression(u"^(\\S+) \\d{3} \\d+\\.\\d\\d ms$"_s).match(line).hasMatch())
             << line.toStdString();
     }
+    // The server and the database go before the PostgreSQL they use.
+    server.reset();
+    db.reset();
 }
 
 // A database file that is no database, or one without the module's tables: the calls cannot

@@ -24,7 +24,6 @@ function(omv_add_library)
     $<INSTALL_INTERFACE:include/omv>)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
-  install(TARGETS ${ARG_NAME} EXPORT omvTargets LIBRARY DESTINATION lib)
 endfunction()
 
 # omv_add_test(NAME <binary> SOURCES ... LIBS ... [DEMO_DB])

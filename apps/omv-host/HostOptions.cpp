@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -19,10 +20,24 @@ QString HostOptions::settingsFile() const
 
 QString HostOptions::defaultSettingsFile()
 {
+    return defaultSettingsFile(systemSettingsFile());
+}
+
+QString HostOptions::defaultSettingsFile(const QString &systemFile)
+{
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + u"/.config"_s;
-    return base + u"/omv/omv.ini"_s;
+    const QString userFile = base + u"/omv/omv.ini"_s;
+    // A missing file is reported under the user's name, where a user would put one.
+    if (QFileInfo::exists(userFile) || !QFileInfo::exists(systemFile))
+        return userFile;
+    return systemFile;
+}
+
+QString HostOptions::systemSettingsFile()
+{
+    return u"/etc/omv/omv.ini"_s;
 }
 
 QString HostCommandLine::usage()
@@ -36,7 +51,8 @@ QString HostCommandLine::usage()
            u"\n"
            u"Opções:\n"
            u"  --config ARQUIVO         arquivo de configurações (padrão: $OMV_CONFIG, ou\n"
-           u"                           $XDG_CONFIG_HOME/omv/omv.ini)\n"
+           u"                           $XDG_CONFIG_HOME/omv/omv.ini, ou /etc/omv/omv.ini\n"
+           u"                           enquanto o usuário não tem o seu)\n"
            u"  --open CÓDIGO            abre a tela do pacote CÓDIGO ao iniciar\n"
            u"  --dump-controls ARQUIVO  grava os controles da tela aberta em JSON\n"
            u"  --screenshot ARQUIVO     grava a imagem da tela aberta (PNG)\n"

@@ -10,8 +10,9 @@
 // The batch options (--options, --set, --pick, --report, --save-as, --format) are read by
 // BatchCommandLine.h. "--name=value" works as well. Errors are in Portuguese: an unknown or repeated option, a missing
 // value (an option where a value was expected counts as missing).
-// The default settings file is $XDG_CONFIG_HOME/omv/omv.ini, or ~/.config/omv/omv.ini when
-// XDG_CONFIG_HOME is not set.
+// The default settings file is the user's own, $XDG_CONFIG_HOME/omv/omv.ini (~/.config/omv/omv.ini
+// when XDG_CONFIG_HOME is not set); while the user has none, the machine's /etc/omv/omv.ini, which
+// the installed host package brings.
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ struct HostOptions
     // The settings file to read: --config, else $OMV_CONFIG, else the default.
     QString settingsFile() const;
     static QString defaultSettingsFile();
+    // The rule of defaultSettingsFile with the machine's file given: the user's file when it
+    // exists or systemFile does not, else systemFile.
+    static QString defaultSettingsFile(const QString &systemFile);
+    static QString systemSettingsFile();
 };
 
 struct HostCommandLine

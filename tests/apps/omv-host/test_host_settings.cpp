@@ -68,6 +68,24 @@ TEST(HostOptions, TheSettingsFileComesFromTheCommandLineThenOmvConfigThenTheDefa
     EXPECT_EQ(options.settingsFile(), u"/tmp/outro.ini"_s);
 }
 
+// An installed host brings /etc/omv/omv.ini: it serves while the user has no file of their own.
+TEST(HostOptions, TheMachinesSettingsServeUntilTheUserHasOwnFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ScopedEnv xdg("XDG_CONFIG_HOME", dir.filePath(u"config"_s));
+    const QString userFile = dir.filePath(u"config/omv/omv.ini"_s);
+    const QString systemFile = dir.filePath(u"etc-omv.ini"_s);
+
+    EXPECT_EQ(HostOptions::defaultSettingsFile(systemFile), userFile) << "neither exists";
+    touch(systemFile);
+    EXPECT_EQ(HostOptions::defaultSettingsFile(systemFile), systemFile);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"config/omv"_s)));
+    touch(userFile);
+    EXPECT_EQ(HostOptions::defaultSettingsFile(systemFile), userFile);
+    EXPECT_EQ(HostOptions::systemSettingsFile(), u"/etc/omv/omv.ini"_s);
+}
+
 TEST(HostOptions, ParsesTheOptionsAndRefusesWhatMakesNoSense)
 {
     const HostCommandLine ok = HostCommandLine::parse(

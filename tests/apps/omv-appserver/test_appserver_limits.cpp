@@ -160,8 +160,8 @@ TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
         }
     }
     // Until the server has read their first bytes they are new connections, which the oldest
-    // idle rule may close; a moment lets it read them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // idle rule may close; a moment lets it read them (generous: a loaded machine is slow to).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const RawExchange refused = rawExchange(server->port(), call(), std::chrono::seconds(5));
     EXPECT_EQ(refused.status(), 503) << refused.answer;
     EXPECT_NE(refused.answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << refused.answer;

@@ -98,6 +98,7 @@ AppServerConfigResult readAppServerConfig(const QStringList &arguments)
         return result;
     }
     config.database = database.params;
+    result.warnings = database.warnings;
 
     QSettings settings(line.config, QSettings::IniFormat);
     const QDir base = QFileInfo(line.config).absoluteDir();

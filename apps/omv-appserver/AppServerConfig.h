@@ -60,6 +60,7 @@ struct AppServerConfigResult
 {
     AppServerConfig config;
     QString error; // in Portuguese; empty when the configuration holds
+    QStringList warnings; // accepted, but should change (a password file others may read)
     bool showUsage = false;
     bool ok() const { return error.isEmpty() && !showUsage; }
 };

@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
     if (!read.error.isEmpty())
         return fail(read.error + u"\n"_s + appServerUsage(), 2);
     const AppServerConfig &config = read.config;
+    // One line each, as the log's other warnings: nobody sees a box on a server.
+    for (const QString &warning : read.warnings)
+        std::fprintf(stderr, "aviso: %s\n", warning.toUtf8().constData());
 
     std::optional<AccessToken> token;
     if (!config.tokenFile.isEmpty()) {

@@ -128,4 +128,22 @@ TEST(AppServerBinary, LinksNoWidgetLibraryNorTheScreenPackage)
         EXPECT_FALSE(libraries.contains(forbidden)) << forbidden.toStdString();
 }
 
+// A password file others may read is accepted with a warning, which on a server only its log can
+// carry: one line on standard error (here the database is not there, so the server then stops).
+TEST(AppServerSettings, APasswordFileOthersMayReadIsWarnedAboutInTheLog)
+{
+    TempFiles files;
+    const QString password = files.write(u"senha"_s, "segredo\n");
+    QFile::setPermissions(password, ownerOnly | QFileDevice::ReadOther);
+    const QString settings = files.write(
+        u"omv.ini"_s, "[database]\ndriver=QPSQL\nhost=127.0.0.1\nport=1\nname=omv\nuser=omv\n"
+                      "passwordFile=senha\n");
+    const ServerRun run = runServer({u"--config"_s, settings});
+    EXPECT_NE(run.exitCode, 0) << "nobody listens on port 1";
+    EXPECT_TRUE(run.standardError.contains(u"aviso: O arquivo de senha %1 pode ser lido por outros usuários"_s
+                                               .arg(password)))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(u"segredo"_s));
+}
+
 } // namespace

@@ -90,6 +90,10 @@ std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
 {
     if (c < 0x20 || c == 0x7F) // control characters are never drawn
         return std::nullopt;
+    // Called for every character written: Latin-1's range, where the byte is the character,
+    // needs no call into the code page's table.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
     return windows1252Byte(c);
 }
 

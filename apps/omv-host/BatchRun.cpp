@@ -2,6 +2,7 @@
 
 #include "BatchCommandLine.h"
 #include "BatchScreenSteps.h"
+#include "HostDatabaseStart.h"
 
 #include "HostMainForm.h"
 #include "HostPackages.h"
@@ -12,7 +13,6 @@
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
-#include <vcl/Exceptions.h>
 #include <reportbase/HostOutputRule.h>
 #include <reportbase/ReportActions.h>
 #include <reports/ReportProgress.h>
@@ -119,18 +119,15 @@ int BatchRun::run(const QStringList &arguments)
         return Failed;
     }
     TdtmDBGeral database;
-    const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile);
-    if (!db.ok()) {
-        err(db.error.message);
+    HostDatabaseStart start(database, err);
+    if (!start.configure(settingsFile))
         return Failed;
-    }
-    for (const QString &warning : db.warnings)
-        err(warning); // a run from cron has no one to show a box to
+    start.tellWarnings(err); // a run from cron has no one to show a box to
     // The target is refused before anything runs: the host's own files, anything but a regular
     // file the user may write. The screen's save-as checks it again.
     const QString target = QFileInfo(o.saveAs).absoluteFilePath();
     if (const OutputPathRule::Decision decision =
-            hostOutputRule(settingsFile, db.params).check(o.saveAs);
+            hostOutputRule(settingsFile, start.settings().params).check(o.saveAs);
         !decision.ok()) {
         err(decision.error);
         return Failed;
@@ -140,12 +137,8 @@ int BatchRun::run(const QStringList &arguments)
     SignalCancel cancel(quitSignals);
     // Checked now, as an interactive start checks it: a database that cannot be opened is a
     // failure of the run, not a refusal of the filters at the screen's first lookup.
-    try {
-        database.Connect();
-    } catch (const Exception &error) {
-        err(error.Message());
+    if (!start.connect())
         return Failed;
-    }
     TdtmDBGeral::setInstance(&database);
 
     int exitCode = Failed;

@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "ControlDump.h"
+#include "HostDatabaseStart.h"
 #include "HostMainForm.h"
 #include "HostPackages.h"
 #include "HostSettings.h"
@@ -14,7 +15,6 @@
 #include <general/TdtmDBGeral.h>
 #include <reportbase/HostOutputRule.h>
 #include <reportbase/WindowPlacement.h>
-#include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>
 #include <vcl/TForm.h>
 
@@ -53,23 +53,21 @@ int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
         showError(settings.error);
         return SettingsFailed;
     }
-    const DatabaseSettingsResult db = database.ConfigureFromFile(settingsFile);
-    if (!db.ok()) {
-        showError(db.error.message);
+    HostDatabaseStart start(database, showError);
+    if (!start.configure(settingsFile))
         return SettingsFailed;
-    }
     if (const QString unknown = KnownSettings::check(settingsFile); !unknown.isEmpty()) {
         showError(unknown);
         return SettingsFailed;
     }
-    for (const QString &warning : db.warnings) {
+    start.tellWarnings([](const QString &warning) {
         // On standard error too: the box may reach no one (a desktop left unattended).
         if (TApplication::hasDisplay())
             std::fprintf(stderr, "omv-host: %s\n", warning.toUtf8().constData());
         Application()->ShowMessage(TMsgKind::Warning, warning);
-    }
+    });
 
-    outputRule_ = hostOutputRule(settingsFile, db.params);
+    outputRule_ = hostOutputRule(settingsFile, start.settings().params);
     if (const QString clash = OutputTargets::check({{u"--dump-controls"_s, options_.dumpFile},
                                                     {u"--screenshot"_s, options_.screenshotFile}},
                                                    outputRule_);
@@ -79,12 +77,8 @@ int HostSession::prepare(TdtmDBGeral &database, QList<PackageEntry> &packages)
     }
 
     // Checked now, so that a wrong database is told at the start and not at the first lookup.
-    try {
-        database.Connect();
-    } catch (const Exception &error) {
-        showError(error.Message());
+    if (!start.connect())
         return DatabaseFailed;
-    }
     packages = settings.packages;
     return Ok;
 }

@@ -1,5 +1,7 @@
 #include "PdfFontMetrics.h"
 
+#include <vcl/Windows1252.h>
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -12,12 +14,6 @@ const QString liberationRegular =
 const QString liberationBold = u"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"_s;
 const QString dejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
 const QString droidFallback = u"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"_s;
-
-// WinAnsi 0x80-0x9F, where it differs from Latin-1.
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool loadFont(const QString &path, QRawFont &font, QByteArray *data, QString *error)
 {
@@ -48,9 +44,7 @@ double advance(const QRawFont &font, quint32 glyph)
 void fillWidths(const QRawFont &font, std::array<double, 256> &widths)
 {
     for (int byte = 32; byte < 256; ++byte) {
-        char32_t c = char32_t(byte);
-        if (byte >= 0x80 && byte < 0xA0)
-            c = cp1252High[byte - 0x80];
+        const char32_t c = fromWindows1252(static_cast<unsigned char>(byte));
         if (byte == 0x7F || c == 0)
             continue;
         const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
@@ -94,13 +88,13 @@ const PdfFontMetrics::EmbeddedFace *PdfFontMetrics::face(size_t index) const
 
 std::optional<unsigned char> PdfFontMetrics::winAnsi(char32_t c)
 {
-    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF))
+    if (c < 0x20 || c == 0x7F) // control characters are never drawn
+        return std::nullopt;
+    // Called for every character written: Latin-1's range, where the byte is the character,
+    // needs no call into the code page's table.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<unsigned char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (cp1252High[i] != 0 && cp1252High[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return std::nullopt;
+    return windows1252Byte(c);
 }
 
 PdfFontMetrics::UnicodeGlyph PdfFontMetrics::unicodeGlyph(char32_t c) const

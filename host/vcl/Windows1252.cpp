@@ -25,17 +25,36 @@ static_assert(std::is_sorted(std::begin(extras), std::end(extras),
 
 constexpr char unmapped = '?';
 
-// The byte of one UTF-16 unit, or -1 when it has none (a surrogate half never has one).
-int byteOf(char16_t u)
+// The byte of one code point, or -1 when it has none (a surrogate half never has one).
+int byteOf(char32_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
+        return int(u);
     const auto it = std::lower_bound(std::begin(extras), std::end(extras), u,
-                                     [](const Extra &e, char16_t v) { return e.unicode < v; });
+                                     [](const Extra &e, char32_t v) { return e.unicode < v; });
     return it != std::end(extras) && it->unicode == u ? it->byte : -1;
 }
 
 } // namespace
+
+std::optional<unsigned char> windows1252Byte(char32_t c)
+{
+    const int byte = byteOf(c);
+    if (byte < 0)
+        return std::nullopt;
+    return static_cast<unsigned char>(byte);
+}
+
+char32_t fromWindows1252(unsigned char byte)
+{
+    if (byte < 0x80 || byte >= 0xA0)
+        return byte;
+    for (const Extra &e : extras) {
+        if (e.byte == byte)
+            return e.unicode;
+    }
+    return 0;
+}
 
 QByteArray toWindows1252(const QString &text, bool *ok)
 {

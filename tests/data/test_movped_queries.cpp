@@ -30,6 +30,11 @@ DemoDatabases *demo = nullptr;
 
 enum class Engine { Sqlite, Postgres };
 
+void PrintTo(Engine engine, std::ostream *os)
+{
+    *os << (engine == Engine::Sqlite ? "Sqlite" : "Postgres");
+}
+
 // The screen's queries over a data module configured for one engine.
 struct Screen
 {
@@ -120,6 +125,11 @@ struct StatementCase
     QStringList params;
 };
 
+void PrintTo(const StatementCase &c, std::ostream *os)
+{
+    *os << c.query;
+}
+
 class MovPedStatement : public ::testing::TestWithParam<StatementCase>
 {
 };
@@ -184,6 +194,11 @@ struct FieldCase
     bool visible;
     const char *origin;
 };
+
+void PrintTo(const FieldCase &c, std::ostream *os)
+{
+    *os << c.query << '.' << c.column;
+}
 
 class MovPedField : public ::testing::TestWithParam<FieldCase>
 {

@@ -86,6 +86,7 @@ struct MissingFieldCase
     const char *message;
 };
 
+
 std::ostream &operator<<(std::ostream &out, const MissingFieldCase &c)
 {
     return out << c.name;

@@ -1,5 +1,6 @@
 // What the binding sets, read back through a real query on SQLite (the demo database) and on
 // PostgreSQL: every empty value reaches SQL as the empty text, never as NULL.
+#include "support/Engine.h"
 #include "support/ScratchDatabases.h"
 #include "support/ServerRequirement.h"
 #include "support/ScreenFixture.h"
@@ -22,8 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace Cli_omv07230;
 
 namespace {
-
-enum class Engine { Sqlite, Postgres };
 
 // What a parameter holds when it reaches SQL: "null", or its text between brackets.
 struct Seen
@@ -150,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
             ReachCase{"BranchEmpty", [](TfrmMovPed &s) { s.edtCdFilial->Clear(); },
                       {{u"P_CDFILIAL"_s, u"[]"_s}}})),
     [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Engine::Sqlite ? "Sqlite_" : "Postgres_") +
+        return std::string(engineLabel(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
     });

@@ -45,6 +45,11 @@ struct LookupRow
     const char *text;
 };
 
+void PrintTo(const LookupRow &c, std::ostream *os)
+{
+    *os << c.key;
+}
+
 class CatalogueLookup : public ScreenFixture, public ::testing::WithParamInterface<LookupRow>
 {
 };

@@ -41,6 +41,11 @@ struct BindingCase
     std::vector<Expected> expected;
 };
 
+void PrintTo(const BindingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 QVariant day(int y, int m, int d, double fraction = 0)
 {
     return QVariant::fromValue(TDateTime::fromDate(QDate(y, m, d)) + fraction);

@@ -65,6 +65,11 @@ struct SaveCase
     ReportFileFormat format;
 };
 
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SaveAsTest : public ReportActionsTest, public ::testing::WithParamInterface<SaveCase>
 {
 };
@@ -78,6 +83,11 @@ struct SummaryCase
     const char16_t *says;
     bool present = true;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FilterSummaryTest : public ReportActionsTest,
                           public ::testing::WithParamInterface<SummaryCase>
@@ -163,6 +173,11 @@ struct TakenCase
     std::function<void(TfrmMovPed &)> change;
     const char16_t *summary;
 };
+
+void PrintTo(const TakenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FiltersTheReportTakes : public ReportActionsTest,
                               public ::testing::WithParamInterface<TakenCase>

@@ -64,6 +64,11 @@ struct BrokenCase
     const char16_t *start;
 };
 
+void PrintTo(const BrokenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BrokenDefinitionOnScreen : public ReportTitlesTest,
                                  public ::testing::WithParamInterface<BrokenCase>
 {

@@ -52,6 +52,11 @@ struct BoxRow
     QRect geometry;
 };
 
+void PrintTo(const BoxRow &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BoxLayout : public ScreenFixture, public ::testing::WithParamInterface<BoxRow>
 {
 };

@@ -99,6 +99,11 @@ struct EnablingCase
     bool deliveryListaChecked;
 };
 
+void PrintTo(const EnablingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EnablingRules : public SelectionLists, public ::testing::WithParamInterface<EnablingCase>
 {};
 
@@ -240,6 +245,11 @@ struct F9Case
     Qt::KeyboardModifiers modifiers;
     bool opens;
 };
+
+void PrintTo(const F9Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class F9OnLista : public SelectionLists, public ::testing::WithParamInterface<F9Case>
 {};

@@ -2,6 +2,7 @@
 // Shared pieces of the report tests: the demo databases of both engines, a definition
 // built from JSON text, a sink that records the bands, outputs read back by real readers.
 #include "support/DemoDatabases.h"
+#include "support/Engine.h"
 #include "support/ServerRequirement.h"
 
 #include <reports/ReportDefinitionLoader.h>
@@ -26,12 +27,8 @@ namespace reporttest {
 
 using namespace Qt::StringLiterals;
 
-enum class Engine { Sqlite, Postgres };
-
-inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
-{
-    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-}
+using ::Engine;
+using ::engineName;
 
 DemoDatabases &demo();
 

@@ -154,6 +154,11 @@ struct KeyCase
     const char *shown;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BranchKeyFilter : public ReportGate, public ::testing::WithParamInterface<KeyCase>
 {
 };

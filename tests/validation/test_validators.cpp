@@ -182,6 +182,11 @@ struct RangeCase
     bool fails;
 };
 
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ProductRange : public Validators, public ::testing::WithParamInterface<RangeCase>
 {
 };
@@ -247,6 +252,11 @@ struct DateCase
     const char *message; // empty: passes
     const char *focus;
 };
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DateRanges : public Validators, public ::testing::WithParamInterface<DateCase>
 {

@@ -12,11 +12,16 @@
 #include <httplib.h>
 #include <memory>
 #include <string>
+#include <ostream>
 
 namespace appserver_test {
 
 enum class Engine { Sqlite, Postgres };
 std::string engineName(Engine engine);
+inline void PrintTo(Engine engine, std::ostream *os)
+{
+    *os << engineName(engine);
+}
 
 inline const QString moduleName = QStringLiteral("Omv07230.rdmMovPed");
 

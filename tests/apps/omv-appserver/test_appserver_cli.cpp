@@ -21,6 +21,11 @@ struct Refusal
     const char *message;     // a part of what it says on standard error
 };
 
+void PrintTo(const Refusal &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 struct ServerRun
 {
     int exitCode = -1;

@@ -151,21 +151,30 @@ TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
     start({{u"appserver/connections"_s, 20},
            {u"appserver/connectionsPerAddress"_s, 10},
            {u"appserver/readTimeoutMs"_s, 20000}});
-    // Half-sent requests: busy, so none of them is closed to make room.
-    std::vector<std::unique_ptr<RawConnection>> busy;
-    for (const char *source : {"127.0.0.2", "127.0.0.3"}) {
-        for (int i = 0; i < 10; ++i) {
-            busy.push_back(std::make_unique<RawConnection>(server->port(), source));
-            ASSERT_TRUE(busy.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    // Half-sent requests: busy, so none of them is closed to make room. Until the server has read
+    // their first bytes they are new connections, which the oldest-idle rule may close: on a
+    // loaded machine it may not have read them all by the time the call comes, so a round in
+    // which the server closed one of them to serve the call is tried again.
+    RawExchange refused;
+    bool freedOne = true;
+    for (int round = 0; round < 5 && freedOne; ++round) {
+        std::vector<std::unique_ptr<RawConnection>> busy;
+        for (const char *source : {"127.0.0.2", "127.0.0.3"}) {
+            for (int i = 0; i < 10; ++i) {
+                busy.push_back(std::make_unique<RawConnection>(server->port(), source));
+                ASSERT_TRUE(busy.back()->send("POST " + callPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * (round + 1)));
+        refused = rawExchange(server->port(), call(), std::chrono::seconds(5));
+        freedOne = false;
+        if (refused.status() != 503) {
+            for (const auto &connection : busy)
+                freedOne = freedOne || connection->closedByServer(std::chrono::milliseconds(50));
         }
     }
-    // Until the server has read their first bytes they are new connections, which the oldest
-    // idle rule may close; a moment lets it read them (generous: a loaded machine is slow to).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const RawExchange refused = rawExchange(server->port(), call(), std::chrono::seconds(5));
     EXPECT_EQ(refused.status(), 503) << refused.answer;
     EXPECT_NE(refused.answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << refused.answer;
-    busy.clear();
     // Once they have gone, calls are served again.
     for (int i = 0; i < 50; ++i) {
         const RawExchange exchange = rawExchange(server->port(), call());
@@ -183,6 +192,11 @@ struct NamedRequest
     std::string extraHeaders;
     int status;
 };
+
+void PrintTo(const NamedRequest &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ConfiguredNames : public LimitedServer, public ::testing::WithParamInterface<NamedRequest>
 {

@@ -81,6 +81,11 @@ struct BadRequest
     const char *message; // a part of the message that names what was wrong
 };
 
+void PrintTo(const BadRequest &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BadRequests : public ::testing::TestWithParam<BadRequest>
 {
 };
@@ -207,6 +212,11 @@ struct AcceptedRequest
     std::string bytes;
     const char *answered; // a part of the answer's body
 };
+
+void PrintTo(const AcceptedRequest &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AcceptedRequests : public ::testing::TestWithParam<AcceptedRequest>
 {

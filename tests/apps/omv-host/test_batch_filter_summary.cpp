@@ -124,6 +124,11 @@ struct SummaryCase
     const char16_t *neverSays;
 };
 
+void PrintTo(const SummaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SummaryOfWhatTheReportTook : public BatchFilterSummaryTest,
                                    public ::testing::WithParamInterface<SummaryCase>
 {

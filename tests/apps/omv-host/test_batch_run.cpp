@@ -106,6 +106,11 @@ struct BadLine
     const char16_t *says;
 };
 
+void PrintTo(const BadLine &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BatchBadCommandLine : public BatchRunTest, public ::testing::WithParamInterface<BadLine>
 {
 };

@@ -3,6 +3,7 @@
 // PostgreSQL database of its own: 1,000 products "P0000".."P0999" whose tree codes come in groups
 // of three ("100000" for P0000..P0002, ...), levels 1 to 3 in turn, plus one product "X0001" whose
 // name holds SQL-looking text.
+#include "support/Engine.h"
 #include "support/ScratchDatabases.h"
 
 #include <vcl/TConnectionParams.h>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-enum class Engine { Sqlite, Postgres };
-
-inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
-{
-    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-}
 
 inline const QString trickyName()
 {

@@ -481,6 +481,11 @@ struct SelectionCase
     QString written;
 };
 
+void PrintTo(const SelectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SelectionListStringCases : public ::testing::TestWithParam<SelectionCase>
 {};
 
@@ -517,6 +522,11 @@ struct OrderCase
     QString statement;
     QString unordered;
 };
+
+void PrintTo(const OrderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FinalOrderByCases : public ::testing::TestWithParam<OrderCase>
 {};

@@ -130,6 +130,11 @@ struct MarkingCase
     QList<Step> steps;
 };
 
+void PrintTo(const MarkingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 // What marking key by key makes of the steps: the oracle the state-kept marks must agree with.
 class KeyByKey
 {

@@ -118,6 +118,11 @@ struct BadSettingsCase
     const char *messagePart;
 };
 
+void PrintTo(const BadSettingsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DtmDBGeralBadSettings : public ::testing::TestWithParam<BadSettingsCase>
 {
 };
@@ -415,6 +420,11 @@ struct PasswordFileModeCase
     QFile::Permissions permissions;
     bool warned;
 };
+
+void PrintTo(const PasswordFileModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DtmDBGeralPasswordFileMode : public ::testing::TestWithParam<PasswordFileModeCase>
 {

@@ -22,6 +22,11 @@ struct FlagCase
     int rows;
 };
 
+void PrintTo(const FlagCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ProductSearchStatement
     : public ::testing::TestWithParam<std::tuple<Engine, FlagCase>>
 {};
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          FlagCase{"NotBlockedEveryLevel", u"N"_s, 3, 1001},
                                          FlagCase{"NoParametersRowUpToTwo", u""_s, 2, 668})),
     [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Engine::Sqlite ? "Sqlite" : "Postgres") +
+        return std::string(engineLabel(std::get<0>(info.param))) +
                std::get<1>(info.param).name;
     });
 

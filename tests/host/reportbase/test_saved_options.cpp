@@ -143,6 +143,11 @@ struct RelativeCase
     QDate expected;
 };
 
+void PrintTo(const RelativeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class RelativeDates : public ::testing::TestWithParam<RelativeCase>
 {};
 

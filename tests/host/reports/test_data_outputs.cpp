@@ -25,6 +25,11 @@ struct CsvCellCase
     QString written; // the cell as the csv module reads it
 };
 
+void PrintTo(const CsvCellCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CsvCells : public ::testing::TestWithParam<CsvCellCase>
 {
 };

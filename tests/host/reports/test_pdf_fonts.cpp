@@ -29,6 +29,11 @@ struct FontCase
     QStringList faces; // the embedded faces expected, by name without the prefix
 };
 
+void PrintTo(const FontCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 std::string fontCaseName(const ::testing::TestParamInfo<FontCase> &info)
 {
     return info.param.name;

@@ -118,6 +118,11 @@ struct PostgresBindCase
     QVariant value;
 };
 
+void PrintTo(const PostgresBindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PostgresCursorBinding : public ::testing::TestWithParam<PostgresBindCase>
 {
 };
@@ -279,6 +284,11 @@ struct PlaceholderCase
     const char *positional;
     QStringList names;
 };
+
+void PrintTo(const PlaceholderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PostgresPlaceholderNumbering : public ::testing::TestWithParam<PlaceholderCase>
 {

@@ -77,6 +77,11 @@ struct BadDefinition
     int line = 0;
 };
 
+void PrintTo(const BadDefinition &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReportDefinitionErrors : public ::testing::TestWithParam<BadDefinition>
 {
 };
@@ -240,6 +245,11 @@ struct OwnValue
     QVariant expected;
 };
 
+void PrintTo(const OwnValue &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ParameterOwnValues : public ::testing::TestWithParam<OwnValue>
 {
 };
@@ -289,6 +299,11 @@ struct MessageStart
     QByteArray json;
     const char16_t *start; // what the message begins with: the reason, never the file
 };
+
+void PrintTo(const MessageStart &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BrokenDefinitionMessage : public ::testing::TestWithParam<MessageStart>
 {

@@ -18,6 +18,11 @@ struct NameCase
     QString begins; // what it starts with
 };
 
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReportFileNames : public ::testing::TestWithParam<NameCase>
 {
 };

@@ -117,6 +117,11 @@ struct OddValue
     int problemRow = 0;   // ...and in which row
 };
 
+void PrintTo(const OddValue &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 OddValue shows(const char *name, Engine engine, const char *pgType, const char *format,
                QStringList rows, QStringList shown, QStringList csv, QJsonArray xlsx,
                QString total = {}, double xlsxTotal = 0, bool fitsPage = true)

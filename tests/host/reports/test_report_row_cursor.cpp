@@ -110,6 +110,11 @@ struct BindCase
     QVariant value;
 };
 
+void PrintTo(const BindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SqliteCursorBinding : public ::testing::TestWithParam<BindCase>
 {
 };

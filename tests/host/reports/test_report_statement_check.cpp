@@ -18,6 +18,11 @@ struct ErrorLineCase
     int line;
 };
 
+void PrintTo(const ErrorLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DriverErrorLine : public ::testing::TestWithParam<ErrorLineCase>
 {
 };
@@ -56,6 +61,11 @@ struct PostgresStatementCase
     int line;          // 0: the statement prepares
     const char *driver; // a part of the driver's message
 };
+
+void PrintTo(const PostgresStatementCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PostgresStatementCheck : public ::testing::TestWithParam<PostgresStatementCase>
 {

@@ -26,6 +26,11 @@ struct HostileStatement
     bool checkRefuses = true; // false: the check only prepares it, the run refuses it
 };
 
+void PrintTo(const HostileStatement &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 // A fingerprint of the whole database: every object of the schema and every row of every table.
 QString databaseFingerprint(const TConnectionParams &db)
 {

@@ -18,6 +18,11 @@ struct Written
     QString grouped;
 };
 
+void PrintTo(const Written &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 std::string writtenName(const ::testing::TestParamInfo<Written> &info)
 {
     return info.param.name;

@@ -111,6 +111,11 @@ struct HandlerCase
     QString text;
 };
 
+void PrintTo(const HandlerCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DefaultHandlerTest : public ::testing::TestWithParam<HandlerCase>
 {
 };

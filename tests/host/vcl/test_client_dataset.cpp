@@ -167,6 +167,11 @@ struct BadPacketCase
     const char *errorPart;
 };
 
+void PrintTo(const BadPacketCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DataPacketJsonBad : public ::testing::TestWithParam<BadPacketCase>
 {
 };

@@ -17,6 +17,11 @@ struct KindCase
     QVariant expectedValue;
 };
 
+void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ParamKindTest : public ::testing::TestWithParam<KindCase>
 {
 };

@@ -68,3 +68,24 @@ TEST(Windows1252, BytesOfTheCodePage)
     EXPECT_EQ(toWindows1252(u"\u0081"_s, &ok), QByteArray("?")) << "0x81 holds no character";
     EXPECT_FALSE(ok);
 }
+
+TEST(Windows1252, EachByteAndItsCharacter)
+{
+    int unassigned = 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t c = fromWindows1252(byte);
+        if (c == 0 && b != 0) {
+            ++unassigned;
+            continue;
+        }
+        EXPECT_EQ(windows1252Byte(c), byte) << "byte " << b;
+    }
+    EXPECT_EQ(unassigned, 5) << "0x81, 0x8D, 0x8F, 0x90 and 0x9D";
+    EXPECT_EQ(fromWindows1252(0x80), U'€');
+    EXPECT_EQ(fromWindows1252(0x9F), U'Ÿ');
+    EXPECT_EQ(fromWindows1252(0xE7), U'ç');
+    EXPECT_EQ(windows1252Byte(U'\u0085'), std::nullopt) << "a C1 control has no byte";
+    EXPECT_EQ(windows1252Byte(U'\U0001F600'), std::nullopt);
+    EXPECT_EQ(windows1252Byte(U'\u0100'), std::nullopt);
+}

@@ -102,6 +102,7 @@ void PageOps::paint(QPainter &painter, int pageCount) const
             in >> points >> color >> width >> dash;
             QPen pen(color, width);
             pen.setJoinStyle(Qt::RoundJoin);
+            pen.setCapStyle(Qt::FlatCap); // as the PDF's butt caps
             if (dash > 0 && width > 0)
                 pen.setDashPattern({dash / width, dash / width});
             painter.setPen(pen);

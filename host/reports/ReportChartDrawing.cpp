@@ -20,6 +20,7 @@ constexpr double pi = 3.14159265358979323846;
 // Category names turned on the axis: at 45 degrees, each at most this long.
 constexpr double turnedLabelRoom = 70;
 constexpr double turn = 45;
+const QColor gridColor(0xb0, 0xb0, 0xb0);
 const QString ellipsis = QString(QChar(0x2026));
 
 QString cut(const ReportCanvas &canvas, const QString &text, double width, Font font, double size)
@@ -106,7 +107,9 @@ double seriesLegend(ReportCanvas &canvas, const ReportChartData &data, const QRe
             canvas.strokePolyline({{sx, sy + swatch / 2}, {sx + swatch + 4, sy + swatch / 2}}, 1.6,
                                   color, ReportChartPalette::dashOf(s) / 2);
         } else {
-            fillBox(canvas, QRectF(sx, sy, swatch, swatch), color);
+            // A square drawn as a wide stroke: bars alone are filled boxes.
+            canvas.strokePolyline({{sx, sy + swatch / 2}, {sx + swatch, sy + swatch / 2}}, swatch,
+                                  color, 0);
         }
         canvas.drawText(sx + swatch + (lines ? 7 : 3), sy + swatch - 0.5, caption, Font::Regular,
                         legendSize);
@@ -154,7 +157,7 @@ void drawAxes(ReportCanvas &canvas, const ReportChart &chart, const ReportChartD
         const auto xOf = [&](double v) { return plot.left() + (v - low) / (high - low) * plot.width(); };
         for (int t = 0; t < ticks.size(); ++t) {
             const double x = xOf(ticks.at(t));
-            canvas.drawLine(x, plot.top(), x, plot.bottom(), 0.2);
+            canvas.strokePolyline({{x, plot.top()}, {x, plot.bottom()}}, 0.3, gridColor, 0);
             drawCentered(canvas, x, plot.bottom() + labelSize + 3, tickTexts.at(t), Font::Regular,
                          labelSize);
         }
@@ -198,7 +201,7 @@ void drawAxes(ReportCanvas &canvas, const ReportChart &chart, const ReportChartD
     const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
     for (int t = 0; t < ticks.size(); ++t) {
         const double y = yOf(ticks.at(t));
-        canvas.drawLine(plot.left(), y, plot.right(), y, 0.2);
+        canvas.strokePolyline({{plot.left(), y}, {plot.right(), y}}, 0.3, gridColor, 0);
         canvas.drawText(plot.left() - 3 - canvas.textWidth(tickTexts.at(t), Font::Regular, labelSize),
                         y + labelSize * 0.35, tickTexts.at(t), Font::Regular, labelSize);
     }

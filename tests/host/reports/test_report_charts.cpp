@@ -405,6 +405,48 @@ TEST(ReportChartDefinition, MembersAreReadWithTheirDefaults)
     EXPECT_EQ(c.series.first().aggregate, ReportChartAggregate::Avg);
 }
 
+// The README's example definition with its charts member added, as the README tells.
+TEST(ReportChartDefinition, ReadmeExampleLoadsWithItsChart)
+{
+    QFile readme(qEnvironmentVariable("OMV_SOURCE_DIR") + u"/README.md"_s);
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString fence = u"```json\n"_s;
+    const qsizetype first = text.indexOf(fence);
+    const qsizetype firstEnd = text.indexOf(u"```"_s, first + fence.size());
+    ASSERT_GE(first, 0);
+    QString example = text.mid(first + fence.size(), firstEnd - first - fence.size()).trimmed();
+    const qsizetype chartsAt = text.indexOf(u"\"charts\": ["_s, firstEnd);
+    ASSERT_GE(chartsAt, 0);
+    const QString charts = text.mid(chartsAt, text.indexOf(u"```"_s, chartsAt) - chartsAt).trimmed();
+    ASSERT_TRUE(example.endsWith(u'}'));
+    example.chop(1);
+    example += u",\n"_s + charts + u"\n}"_s;
+    const ReportLoadResult r = parseReportDefinition(example.toUtf8(), u"README.md"_s);
+    ASSERT_TRUE(r.ok()) << r.error.message.toStdString();
+    ASSERT_EQ(r.definition.charts.size(), 1);
+    EXPECT_EQ(r.definition.charts.first().limit, 10);
+    EXPECT_EQ(r.definition.charts.first().series.size(), 2);
+}
+
+// The demo's charts: the seller summary's bar and the monthly sales' line and pie.
+TEST(ReportChartDefinition, DemoDefinitionsHoldTheirCharts)
+{
+    const QString dir = qEnvironmentVariable("OMV_SOURCE_DIR") + u"/demo/reports/Omv072/"_s;
+    const ReportLoadResult sellers = loadReportDefinition(dir + u"resumo-por-vendedor.json"_s);
+    ASSERT_TRUE(sellers.ok()) << sellers.error.message.toStdString();
+    ASSERT_EQ(sellers.definition.charts.size(), 1);
+    EXPECT_EQ(sellers.definition.charts.first().type, ReportChartType::Bar);
+    EXPECT_EQ(sellers.definition.charts.first().limit, 10);
+    const ReportLoadResult months = loadReportDefinition(dir + u"vendas-por-mes.json"_s);
+    ASSERT_TRUE(months.ok()) << months.error.message.toStdString();
+    EXPECT_EQ(months.definition.title, u"Vendas por mês"_s);
+    ASSERT_EQ(months.definition.charts.size(), 2);
+    EXPECT_EQ(months.definition.charts.at(0).type, ReportChartType::Line);
+    EXPECT_EQ(months.definition.charts.at(1).type, ReportChartType::Pie);
+    EXPECT_EQ(months.definition.charts.at(1).query, u"movimentos"_s);
+}
+
 TEST(ReportChartPalette, NeighboursStayApartInGrey)
 {
     for (int i = 0; i < ReportChartPalette::size(); ++i) {

@@ -12,9 +12,9 @@ const QString ReportChartAggregator::othersCategory = u"Outros"_s;
 const QString ReportChartAggregator::emptyCategory = u"(sem valor)"_s;
 
 namespace {
-// The key a category is matched by: its value's kind and its text, so 1 and "1" stay apart,
-// as GROUP BY keeps them.
-QString categoryKey(const QVariant &value)
+// The key of a category that is not text: its value's kind and its text, so 1 and "1" stay
+// apart, as GROUP BY keeps them.
+QString otherKey(const QVariant &value)
 {
     if (value.isNull())
         return {};
@@ -78,38 +78,53 @@ bool ReportChartAggregator::bind(const ReportRowCursor &row, const QString &repo
     return true;
 }
 
-bool ReportChartAggregator::add(const ReportRowCursor &row, QString *error)
+void ReportChartAggregator::shareColumns(const QList<int> &columnFields)
+{
+    categoryColumn_ = int(columnFields.indexOf(categoryField_));
+    seriesColumns_.clear();
+    for (const int field : std::as_const(seriesFields_))
+        seriesColumns_.append(int(columnFields.indexOf(field)));
+}
+
+bool ReportChartAggregator::add(const ReportRowCursor &row, QString *error,
+                                const QVariantList *columnValues)
 {
     ++rows_;
-    const QVariant category = row.value(categoryField_);
-    const QString key = categoryKey(category);
+    const bool shared = columnValues && !seriesColumns_.isEmpty();
+    const QVariant category = shared && categoryColumn_ >= 0 ? columnValues->at(categoryColumn_)
+                                                              : row.value(categoryField_);
     int c = lastCategory_;
-    if (c < 0 || key != lastKey_) {
-        const auto found = index_.constFind(key);
-        if (found != index_.constEnd()) {
+    if (c < 0 || category.typeId() != lastCategoryValue_.typeId() ||
+        category.isNull() != lastCategoryValue_.isNull() || category != lastCategoryValue_) {
+        const bool text = category.typeId() == QMetaType::QString && !category.isNull();
+        QHash<QString, int> &index = text ? index_ : otherIndex_;
+        const QString key = text ? category.toString() : otherKey(category);
+        const auto found = index.constFind(key);
+        if (found != index.constEnd()) {
             c = found.value();
         } else {
             c = int(labels_.size());
-            index_.insert(key, c);
+            index.insert(key, c);
             labels_.append(category.isNull() ? emptyCategory : formatReportFieldValue(category));
             accumulators_.resize(accumulators_.size() + seriesFields_.size());
         }
-        lastKey_ = key;
+        lastCategoryValue_ = category;
         lastCategory_ = c;
     }
     const qsizetype base = qsizetype(c) * seriesFields_.size();
     for (qsizetype s = 0; s < seriesFields_.size(); ++s) {
-        const QVariant value = row.value(seriesFields_.at(s));
+        const int column = shared ? seriesColumns_.at(s) : -1;
+        const QVariant value = column >= 0 ? columnValues->at(column) : row.value(seriesFields_.at(s));
         if (value.isNull())
             continue; // as SQL's aggregates leave NULLs out
+        if (chart_.series.at(s).aggregate == ReportChartAggregate::Count) {
+            accumulators_[base + s].count++; // any value counts, number or not
+            continue;
+        }
         const std::optional<double> number = reportFiniteNumber(value);
         const std::optional<ReportDecimal> decimal =
             number ? ReportDecimal::fromValue(value) : std::nullopt;
         if (!decimal) {
-            if (chart_.series.at(s).aggregate == ReportChartAggregate::Count) {
-                accumulators_[base + s].count++;
-                continue;
-            }
             QString shown = value.toString();
             if (shown.size() > 40)
                 shown = shown.left(40) + QChar(0x2026);
@@ -130,7 +145,8 @@ void ReportChartAggregator::reset()
     labels_.clear();
     accumulators_.clear();
     index_.clear();
-    lastKey_.clear();
+    otherIndex_.clear();
+    lastCategoryValue_ = QVariant();
     lastCategory_ = -1;
     rows_ = 0;
 }

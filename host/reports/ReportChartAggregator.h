@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class ReportRowCursor;
 
@@ -22,8 +23,12 @@ public:
 
     // Finds the chart's fields in the query's result; false with the reason in Portuguese.
     bool bind(const ReportRowCursor &row, const QString &reportTitle, QString *error);
+    // Fields that are also columns of the detail band are taken from the row's column values
+    // (columnFields: the result's field of each column) instead of being read again.
+    void shareColumns(const QList<int> &columnFields);
     // Adds the current row; false with the reason when a series value is not a number.
-    bool add(const ReportRowCursor &row, QString *error);
+    // columnValues: the row's values by column, when shareColumns was called.
+    bool add(const ReportRowCursor &row, QString *error, const QVariantList *columnValues = nullptr);
     // Forgets what was gathered (a new group starts).
     void reset();
     ReportChartData result() const;
@@ -52,8 +57,11 @@ private:
     QList<int> seriesFields_;
     QStringList labels_;              // by category, in the order they came
     QList<Accumulator> accumulators_; // category * series count + series
-    QHash<QString, int> index_;       // category key -> category
-    QString lastKey_;                 // rows sorted by category skip the hash
+    QHash<QString, int> index_;       // text category -> category
+    QHash<QString, int> otherIndex_;  // category of another kind (its kind and text) -> category
+    int categoryColumn_ = -1;         // the category's column, or -1: read from the row
+    QList<int> seriesColumns_;
+    QVariant lastCategoryValue_;      // rows sorted by category skip the hash
     int lastCategory_ = -1;
     qint64 rows_ = 0;
 };

@@ -149,6 +149,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     for (ReportChartAggregator *chart : detailCharts) {
         if (!chart->bind(query, def.title, &error))
             return failed(error);
+        chart->shareColumns(columnFields);
     }
     // The charts drawn after each group's footer.
     QList<std::vector<ReportChartAggregator *>> groupCharts(def.groups.size());
@@ -233,7 +234,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         if (!totals.add(values, &refused))
             return failed(sumRefused(def, refused));
         for (ReportChartAggregator *chart : detailCharts) {
-            if (!chart->add(query, &error))
+            if (!chart->add(query, &error, &values))
                 return failed(error);
         }
         sink.detail(values);

@@ -316,3 +316,47 @@ TEST_F(DesignerWindow, CaptionTooLongForItsColumnKeepsItsStart)
     ASSERT_GT(ink, 20);
     EXPECT_LE(differing, ink / 10) << differing << " of " << ink << " pixels differ";
 }
+
+TEST_F(DesignerWindow, ChartsAreBandsWhereTheyStandAndFollowTheirEdits)
+{
+    ReportDesignerDocument &document = window->document();
+    document.insertGroup(0, QJsonObject{{u"field"_s, u"CDFILIAL"_s}});
+    document.insertChart(0, QJsonObject{{u"type"_s, u"bar"_s}, {u"title"_s, u"Por filial"_s},
+                                        {u"category"_s, u"CDFILIAL"_s},
+                                        {u"series"_s, QJsonArray{QJsonObject{{u"field"_s, u"NRPEDIDO"_s},
+                                                                             {u"aggregate"_s, u"count"_s}}}}});
+    document.insertChart(1, QJsonObject{{u"type"_s, u"pie"_s}, {u"title"_s, u"Na página"_s},
+                                        {u"position"_s, u"page"_s}, {u"category"_s, u"CDFILIAL"_s},
+                                        {u"series"_s, QJsonArray{QJsonObject{{u"field"_s, u"NRPEDIDO"_s}}}}});
+    ReportBandView *view = window->bandView();
+    QStringList captions = view->bandCaptions();
+    const qsizetype summary = captions.indexOf(u"Sumário"_s);
+    ASSERT_GE(summary, 0);
+    EXPECT_EQ(captions.mid(summary, 4),
+              (QStringList{u"Sumário"_s, u"Gráfico Por filial"_s, u"Página do gráfico Na página"_s,
+                           u"Rodapé da página"_s}));
+
+    // Moved to the group's footer: one step, and undone back to the summary.
+    const int steps = document.undoStack()->count();
+    document.setChartProperty(0, u"position"_s, u"groupFooter"_s);
+    document.setChartProperty(0, u"group"_s, u"CDFILIAL"_s);
+    captions = view->bandCaptions();
+    EXPECT_EQ(captions.at(captions.indexOf(u"Rodapé do grupo CDFILIAL"_s) + 1), u"Gráfico Por filial"_s);
+    const ReportLoadResult loaded = document.definition();
+    ASSERT_TRUE(loaded.ok()) << loaded.error.message.toStdString();
+    EXPECT_EQ(loaded.definition.charts.first().position, ReportChart::Position::GroupFooter);
+    EXPECT_EQ(document.undoStack()->count(), steps + 2);
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    captions = view->bandCaptions();
+    EXPECT_EQ(captions.at(captions.indexOf(u"Sumário"_s) + 1), u"Gráfico Por filial"_s);
+
+    // The chart band draws its bars.
+    const QRect band = view->bandRect(int(captions.indexOf(u"Gráfico Por filial"_s)));
+    const QImage image = view->grab(band).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += QColor(image.pixel(x, y)) == QColor(0x1f, 0x3d, 0x7a);
+    EXPECT_GT(dark, 20);
+}

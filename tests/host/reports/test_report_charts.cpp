@@ -5,6 +5,7 @@
 #include "support/ReportRuns.h"
 
 #include <reports/HtmlReportSink.h>
+#include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/PdfStreamWriter.h>
 #include <reports/ReportChartDrawing.h>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -101,6 +103,20 @@ QList<QStringList> sqliteCli(const QString &sql)
 void expectNear(double actual, const QString &expected, const std::string &what)
 {
     EXPECT_NEAR(actual, expected.toDouble(), 0.005) << what;
+}
+
+// The pixels of an image within a small distance of a colour.
+int pixelsOf(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            count += std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                         std::abs(p.blue() - color.blue()) < 30;
+        }
+    }
+    return count;
 }
 
 class ReportCharts : public ::testing::TestWithParam<Engine>
@@ -234,16 +250,38 @@ TEST_P(ReportCharts, PdfPageRendersWithItsTextsAndAnEmptyChartSaysSemDados)
     ASSERT_TRUE(ok);
     const QImage image(png + u".png"_s);
     ASSERT_FALSE(image.isNull());
-    int barPixels = 0;
-    const QColor bar = ReportChartPalette::color(0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            barPixels += std::abs(p.red() - bar.red()) + std::abs(p.green() - bar.green()) +
-                             std::abs(p.blue() - bar.blue()) < 30;
-        }
+    EXPECT_GT(pixelsOf(image, ReportChartPalette::color(0)), 200);
+}
+
+TEST_P(ReportCharts, PreviewPagesDrawTheChartThroughTheSameLayout)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
+    const ReportDefinition def = definitionOf(definitionWithCharts(
+        uR"([{"type": "pie", "title": "Por situação", "category": "IDSITATUPED", "position": "page",
+              "series": [{"field": "VRITEM", "caption": "Valor"}]}])"_s));
+    PageStore store;
+    Binder binder;
+    PagedReportSink sink(std::make_unique<PageStoreCanvas>(store));
+    const ReportRunResult result = run(def, db, sink, binder);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(store.count(), result.pages);
+
+    // The last page is the chart's: its slices in the palette's first two colours.
+    QImage page(596, 842, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        store.page(store.count() - 1).paint(painter, store.count());
     }
-    EXPECT_GT(barPixels, 200);
+    EXPECT_GT(pixelsOf(page, ReportChartPalette::color(0)), 500);
+    EXPECT_GT(pixelsOf(page, ReportChartPalette::color(1)), 100);
+    QImage before(596, 842, QImage::Format_RGB32);
+    before.fill(Qt::white);
+    {
+        QPainter painter(&before);
+        store.page(0).paint(painter, store.count());
+    }
+    EXPECT_EQ(pixelsOf(before, ReportChartPalette::color(0)), 0) << "the rows' pages have no chart";
 }
 
 TEST_P(ReportCharts, HtmlHoldsAnSvgWithOneBarPerCategory)

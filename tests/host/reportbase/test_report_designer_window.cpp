@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTest>
 #include <QUndoStack>
@@ -359,4 +361,39 @@ TEST_F(DesignerWindow, ChartsAreBandsWhereTheyStandAndFollowTheirEdits)
         for (int x = 0; x < image.width(); ++x)
             dark += QColor(image.pixel(x, y)) == QColor(0x1f, 0x3d, 0x7a);
     EXPECT_GT(dark, 20);
+}
+
+TEST_F(DesignerWindow, ChartEditorAddsAndEditsAChartAsOneStepEach)
+{
+    auto *add = window->findChild<QPushButton *>(u"btnNovoGrafico"_s);
+    auto *type = window->findChild<QComboBox *>(u"cbbGraficoTipo"_s);
+    auto *category = window->findChild<QLineEdit *>(u"edtGraficoCategoria"_s);
+    auto *aggregate = window->findChild<QComboBox *>(u"cbbGraficoAgregacao"_s);
+    ASSERT_TRUE(add && type && category && aggregate);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ReportDesignerDocument &document = window->document();
+    ASSERT_EQ(document.charts().size(), 1);
+    // A new chart sums the first numeric column per value of the first one, and loads as it is.
+    EXPECT_EQ(document.charts().at(0)[u"category"_s].toString(), u"CDFILIAL"_s);
+    EXPECT_EQ(document.charts().at(0)[u"series"_s][0][u"field"_s].toString(), u"NRPEDIDO"_s);
+    ASSERT_TRUE(document.definition().ok()) << document.definition().error.message.toStdString();
+
+    const int steps = document.undoStack()->count();
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_End); // "Pizza", the last type
+    EXPECT_EQ(document.charts().at(0)[u"type"_s].toString(), u"pie"_s);
+    category->setFocus();
+    category->selectAll();
+    QTest::keyClicks(category, u"dtpedido"_s);
+    QTest::keyClick(category, Qt::Key_Tab);
+    EXPECT_EQ(document.charts().at(0)[u"category"_s].toString(), u"DTPEDIDO"_s);
+    aggregate->setFocus();
+    QTest::keyClick(aggregate, Qt::Key_Down); // "Contagem"
+    EXPECT_EQ(document.charts().at(0)[u"series"_s][0][u"aggregate"_s].toString(), u"count"_s);
+    EXPECT_EQ(document.undoStack()->count(), steps + 3);
+    EXPECT_EQ(window->bandView()->bandCaptions().filter(u"Gráfico 1"_s).size(), 1);
+
+    document.undoStack()->undo();
+    EXPECT_FALSE(document.charts().at(0)[u"series"_s][0].toObject().contains(u"aggregate"_s));
+    EXPECT_EQ(aggregate->currentData().toString(), u"sum"_s) << "the editor follows the undo";
 }

@@ -183,8 +183,8 @@ void drawAxes(ReportCanvas &canvas, const ReportChart &chart, const ReportChartD
 
     // Values at the left, categories along the bottom: side by side when they fit their slot,
     // else turned, each cut to its room.
-    const double left = area.left() + widestTick + 4;
-    const double slot = (area.right() - left) / n;
+    double left = area.left() + widestTick + 4;
+    double slot = (area.right() - left) / n;
     bool turned = false;
     for (const QString &c : data.categories)
         turned = turned || canvas.textWidth(c, Font::Regular, labelSize) > slot - 2;
@@ -193,6 +193,13 @@ void drawAxes(ReportCanvas &canvas, const ReportChart &chart, const ReportChartD
     for (const QString &c : data.categories) {
         names.append(cut(canvas, c, turned ? turnedLabelRoom : slot - 2, Font::Regular, labelSize));
         nameRoom = std::max(nameRoom, canvas.textWidth(names.last(), Font::Regular, labelSize));
+    }
+    if (turned) {
+        // The first name, turned, reaches left of its slot: the plot moves right to keep it in.
+        const double reach = canvas.textWidth(names.first(), Font::Regular, labelSize) *
+                             std::cos(turn * pi / 180);
+        left = std::max(left, area.left() + reach - slot / 2);
+        slot = (area.right() - left) / n;
     }
     const double below = turned ? nameRoom * std::sin(turn * pi / 180) + labelSize + 4
                                 : labelSize + 5;

@@ -215,6 +215,23 @@ TEST_P(ReportCharts, GroupFooterChartCoversItsGroupAndAnotherQueryFeedsItsOwn)
               sqliteCli(u"SELECT COUNT(*) FROM FILIAL"_s).first().first().toInt());
 }
 
+TEST_P(ReportCharts, ATextSummedStopsTheRunNamingTheChartAndLeavesNoFile)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
+    const ReportDefinition def = definitionOf(definitionWithCharts(
+        uR"([{"type": "bar", "title": "Nomes", "query": "filiais", "category": "CDFILIAL",
+              "series": [{"field": "NMFILIAL", "caption": "Nome"}]}])"_s));
+    const QString target = dir.filePath(u"nomes.pdf"_s);
+    Binder binder;
+    PagedReportSink sink(std::make_unique<PdfStreamWriter>());
+    const ReportRunResult result = run(def, db, sink, binder, target);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(u"gráfico \"Nomes\", série \"Nome\" (campo NMFILIAL), linha 1"_s))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(u"não é um número"_s)) << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_P(ReportCharts, PdfPageRendersWithItsTextsAndAnEmptyChartSaysSemDados)
 {
     DATABASE_OR_SKIP(GetParam(), db);

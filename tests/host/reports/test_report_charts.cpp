@@ -10,6 +10,7 @@
 #include <reports/PdfStreamWriter.h>
 #include <reports/ReportChartDrawing.h>
 #include <reports/ReportChartPalette.h>
+#include <reports/ReportValueFormat.h>
 #include <reports/XlsxReportSink.h>
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -252,9 +254,20 @@ TEST_P(ReportCharts, PdfPageRendersWithItsTextsAndAnEmptyChartSaysSemDados)
     const QString text = runReader(u"pdftotext"_s, {target, u"-"_s}, &ok);
     EXPECT_TRUE(text.contains(u"Valor por vendedor"_s));
     EXPECT_TRUE(text.contains(u"Valor dos itens"_s)) << "the legend";
+    double largest = 0;
     for (const QStringList &row :
-         sqliteCli(u"SELECT DISTINCT P.CDVENDEDOR "_s + itemsFrom + u" ORDER BY 1"_s))
+         sqliteCli(u"SELECT P.CDVENDEDOR, SUM(I.QTITEMPEDIDO * I.VRUNITITEMPEDIDO) "_s + itemsFrom +
+                   u" GROUP BY P.CDVENDEDOR ORDER BY 1"_s)) {
         EXPECT_TRUE(text.contains(row.first())) << row.first().toStdString();
+        largest = std::max(largest, row.at(1).toDouble());
+    }
+    // The value axis in the Brazilian form: its steps with dots between thousands.
+    const QList<double> ticks = reportChartTicks(0, largest);
+    ASSERT_GE(ticks.size(), 3);
+    for (const double tick : ticks) {
+        const QString shown = formatBrazilianNumber(tick, 0, true);
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+    }
     EXPECT_TRUE(text.contains(u"Nenhuma linha"_s));
     EXPECT_TRUE(text.contains(u"Sem dados"_s));
 

@@ -392,6 +392,67 @@ TEST_P(ReportCharts, XlsxChartSeriesReferTheCellsOfTheAggregatedValues)
     }
 }
 
+// The demo's "Vendas por mês" on both engines (its own statement for PostgreSQL): the line's
+// months and values and the pie's movements are the sqlite3 CLI's GROUP BY of the same rows.
+TEST_P(ReportCharts, DemoMonthlySalesChartsEqualTheSqliteCliGroupBy)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
+    const ReportLoadResult loaded = loadReportDefinition(
+        qEnvironmentVariable("OMV_SOURCE_DIR") + u"/demo/reports/Omv072/vendas-por-mes.json"_s);
+    ASSERT_TRUE(loaded.ok()) << loaded.error.message.toStdString();
+    TReportDesignerDialog dialog;
+    dialog.BeforeGetQueryParams = [](TObject *, TParams &params, bool &) {
+        const auto set = [&](const QString &name, const QString &text) {
+            if (TParam *p = params.FindParam(name))
+                p->SetText(text);
+        };
+        set(u"P_CDFILIAL"_s, u"0002"_s);
+        set(u"P_VENDEDORTODOS"_s, u"T"_s);
+        set(u"P_VENDEDORLISTA"_s, QString());
+        set(u"P_CLIENTETODOS"_s, u"T"_s);
+        set(u"P_CLIENTELISTA"_s, QString());
+        set(u"P_PERIODOTODOS"_s, QString());
+        if (TParam *p = params.FindParam(u"P_PERIODODE"_s))
+            p->SetAsDateTime(TDateTime::fromDate(QDate(2022, 1, 1)));
+        if (TParam *p = params.FindParam(u"P_PERIODOATE"_s))
+            p->SetAsDateTime(TDateTime::fromDate(QDate(2030, 12, 31)) + TDateTime::endOfDay());
+    };
+    ReportRunRequest request;
+    request.definition = &loaded.definition;
+    request.parameters = bindReportParameters(loaded.definition, db.driver, dialog);
+    request.database = db;
+    ChartRecordingSink sink;
+    const ReportRunResult result = runReport(request, sink);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(sink.charts.size(), 2);
+
+    const QString rows =
+        u"FROM PEDIDO P JOIN ITEMPEDIDO I ON I.CDFILIAL = P.CDFILIAL AND I.NRPEDIDO = P.NRPEDIDO "
+        u"WHERE P.CDFILIAL = '0002' AND P.DTPEDIDO >= '2022-01-01' AND P.DTPEDIDO < '2031-01-01'"_s;
+    const QList<QStringList> months = sqliteCli(
+        u"SELECT SUBSTR(P.DTPEDIDO, 6, 2) || '/' || SUBSTR(P.DTPEDIDO, 1, 4), "
+        u"ROUND(SUM(I.QTITEMPEDIDO * I.VRUNITITEMPEDIDO), 2) "_s + rows +
+        u" GROUP BY SUBSTR(P.DTPEDIDO, 1, 7) ORDER BY SUBSTR(P.DTPEDIDO, 1, 7)"_s);
+    const ReportChartData &line = sink.charts.at(0).data;
+    ASSERT_EQ(line.categories.size(), months.size());
+    for (int m = 0; m < months.size(); ++m) {
+        EXPECT_EQ(line.categories.at(m), months.at(m).at(0));
+        expectNear(line.series.first().values.at(m), months.at(m).at(1), months.at(m).at(0).toStdString());
+    }
+    const QList<QStringList> statuses = sqliteCli(
+        u"SELECT P.IDSITATUPED, ROUND(SUM(I.QTITEMPEDIDO * I.VRUNITITEMPEDIDO), 2) "_s + rows +
+        u" GROUP BY P.IDSITATUPED"_s);
+    double total = 0;
+    for (const QStringList &s : statuses)
+        total += s.at(1).toDouble();
+    const ReportChartData &pie = sink.charts.at(1).data;
+    double pieTotal = 0;
+    for (const double v : pie.series.first().values)
+        pieTotal += v;
+    EXPECT_NEAR(pieTotal, total, 0.01);
+    EXPECT_TRUE(pie.categories.contains(u"Liquidação"_s)) << pie.categories.join(u',').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportCharts, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          engineName);
 

@@ -80,7 +80,6 @@ double seriesLegend(ReportCanvas &canvas, const ReportChartData &data, const QRe
                     bool lines, bool draw)
 {
     double x = box.left();
-    double y = box.bottom() - swatch - 2;
     double rows = 1;
     QList<QPointF> places;
     for (int s = 0; s < data.series.size(); ++s) {
@@ -114,7 +113,6 @@ double seriesLegend(ReportCanvas &canvas, const ReportChartData &data, const QRe
         canvas.drawText(sx + swatch + (lines ? 7 : 3), sy + swatch - 0.5, caption, Font::Regular,
                         legendSize);
     }
-    (void)y;
     return height;
 }
 

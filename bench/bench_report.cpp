@@ -1,6 +1,6 @@
 // One report run of the benchmark, as a process of its own so that its peak memory is its own:
 //   bench_report --db FILE --rows N --format pdf|xlsx|csv|html|preview|qpdfwriter|libharu|podofo
-//                --out FILE
+//                --out FILE [--chart]
 //   bench_report --settings FILE ...   the database of a host settings file instead (a PostgreSQL
 //                                      server, say); only the report formats, not the bare loops
 // Writes the benchmark's report (orders with their client, N rows of the database) and prints
@@ -31,7 +31,15 @@ const QString statement =
     u"P.IDSITATUPED FROM PEDIDO P JOIN CLIENTE C ON C.CDCLIENTE = P.CDCLIENTE "
     u"ORDER BY P.CDFILIAL, P.NRPEDIDO LIMIT :P_LIMITE"_s;
 
-QByteArray definition()
+// With --chart: a bar chart of the orders per client (the ten with most, the rest as "Outros")
+// and a pie of the order numbers summed per status, gathered from the same rows.
+const QByteArray charts = R"json(,
+  "charts": [{"type": "bar", "title": "Pedidos por cliente", "category": "NMFANTCLIE", "limit": 10,
+              "series": [{"field": "NRPEDIDO", "caption": "Pedidos", "aggregate": "count"}]},
+             {"type": "pie", "title": "Por situação", "category": "IDSITATUPED",
+              "series": [{"field": "NRPEDIDO", "caption": "Soma"}]}])json";
+
+QByteArray definition(bool withChart)
 {
     return QByteArray(R"json({"title": "Pedidos (benchmark)", "queries": [{"sql": ")json") +
            statement.toUtf8() +
@@ -43,7 +51,7 @@ QByteArray definition()
               {"field": "CDCLIENTE", "caption": "Cliente", "width": 20},
               {"field": "NMFANTCLIE", "caption": "Nome", "width": 70},
               {"field": "IDSITATUPED", "caption": "Sit.", "width": 12}],
-  "totals": ["NRPEDIDO"]})json";
+  "totals": ["NRPEDIDO"])json" + (withChart ? charts : QByteArray()) + "}";
 }
 
 double peakMegabytes()
@@ -66,7 +74,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QString db, settings, format, out;
     qint64 rows = 0;
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    const bool withChart = args.removeAll(u"--chart"_s) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--db"_s)
             db = args[i + 1];
@@ -112,7 +121,11 @@ int main(int argc, char **argv)
     } else if (format == u"preview"_s) {
         // The preview's path: a worker lays pages out into the page store; the time is until the
         // first page is there.
-        const ReportLoadResult loaded = parseReportDefinition(definition(), u"bench"_s);
+        const ReportLoadResult loaded = parseReportDefinition(definition(withChart), u"bench"_s);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", loaded.error.message.toUtf8().constData());
+            return 2;
+        }
         ReportRunRequest request;
         request.definition = &loaded.definition;
         request.database = database;
@@ -138,7 +151,11 @@ int main(int argc, char **argv)
             std::fputs("unknown format\n", stderr);
             return 2;
         }
-        const ReportLoadResult loaded = parseReportDefinition(definition(), u"bench"_s);
+        const ReportLoadResult loaded = parseReportDefinition(definition(withChart), u"bench"_s);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", loaded.error.message.toUtf8().constData());
+            return 2;
+        }
         ReportRunRequest request;
         request.definition = &loaded.definition;
         request.database = database;

@@ -21,6 +21,34 @@ constexpr int edgeGrip = 4;     // pixels either side of a column's right edge t
 constexpr int cellPadding = 3;  // the engine's 2 pt inside a cell, and the cell's border
 constexpr double engineTextPoints = 8; // the size the engine prints captions and rows at
 
+// What a chart band says: the kind of chart, its series over its category, its size.
+QString chartSummary(const QJsonObject &chart)
+{
+    const QString type = chart.value(u"type"_s).toString();
+    const QString kind = type == u"bar"_s             ? u"Barras"_s
+                         : type == u"horizontalBar"_s ? u"Barras horizontais"_s
+                         : type == u"line"_s          ? u"Linha"_s
+                         : type == u"pie"_s           ? u"Pizza"_s
+                                                      : type;
+    QStringList series;
+    for (const QJsonValue &s : chart.value(u"series"_s).toArray()) {
+        const QString aggregate = s[u"aggregate"_s].toString(u"sum"_s);
+        const QString shown = aggregate == u"count"_s ? u"contagem"_s
+                              : aggregate == u"avg"_s ? u"média"_s
+                              : aggregate == u"min"_s ? u"mínimo"_s
+                              : aggregate == u"max"_s ? u"máximo"_s
+                                                      : u"soma"_s;
+        series.append(u"%1 de %2"_s.arg(shown, s[u"field"_s].toString()));
+    }
+    QString text = u"%1: %2 por %3 · %4 × %5 mm"_s.arg(
+        kind, series.join(u", "_s), chart.value(u"category"_s).toString(),
+        QString::number(chart.value(u"width"_s).toDouble(180)),
+        QString::number(chart.value(u"height"_s).toDouble(90)));
+    if (const int limit = chart.value(u"limit"_s).toInt(); limit > 0)
+        text += u" · os %1 maiores e \"Outros\""_s.arg(limit);
+    return text;
+}
+
 QString columnText(const QJsonObject &column, const QString &key)
 {
     const QString text = column.value(key).toString();
@@ -56,10 +84,29 @@ QList<ReportBandView::Band> ReportBandView::bands() const
         out.append({u"Cabeçalho do grupo %1"_s.arg(groups.at(g)[u"field"_s].toString()),
                     K::GroupHeader, g});
     out.append({u"Detalhe"_s, K::Detail});
-    for (int g = int(groups.size()) - 1; g >= 0; --g)
+    const QJsonArray charts = document_.charts();
+    const auto chartsAt = [&](const QString &position, const QString &group) {
+        for (int c = 0; c < charts.size(); ++c) {
+            const QJsonObject chart = charts.at(c).toObject();
+            const QString at = chart.value(u"position"_s).toString(u"summary"_s);
+            if (at != position ||
+                (!group.isEmpty() &&
+                 chart.value(u"group"_s).toString().compare(group, Qt::CaseInsensitive) != 0))
+                continue;
+            const QString title = chart.value(u"title"_s).toString();
+            out.append({position == u"page"_s ? u"Página do gráfico %1"_s.arg(title)
+                                              : u"Gráfico %1"_s.arg(title),
+                        K::Chart, -1, c});
+        }
+    };
+    for (int g = int(groups.size()) - 1; g >= 0; --g) {
         out.append({u"Rodapé do grupo %1"_s.arg(groups.at(g)[u"field"_s].toString()),
                     K::GroupFooter, g});
+        chartsAt(u"groupFooter"_s, groups.at(g)[u"field"_s].toString());
+    }
     out.append({u"Sumário"_s, K::Summary});
+    chartsAt(u"summary"_s, QString());
+    chartsAt(u"page"_s, QString());
     out.append({u"Rodapé da página"_s, K::PageFooter});
     return out;
 }
@@ -198,6 +245,19 @@ void ReportBandView::paintEvent(QPaintEvent *)
             p.drawText(page, Qt::AlignVCenter | Qt::AlignLeft,
                        groups.at(band.group)[u"footer"_s].toString());
             break;
+        case Band::Kind::Chart: {
+            // Three small bars, then what the chart draws.
+            const QColor bars(0x1f, 0x3d, 0x7a);
+            const int base = row.bottom() - 5;
+            for (int i = 0; i < 3; ++i)
+                p.fillRect(QRect(page.left() + i * 6, base - 5 - i * 4, 4, 6 + i * 4), bars);
+            const QRect text = page.adjusted(24, 0, 0, 0);
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                       fontMetrics().elidedText(
+                           chartSummary(document_.charts().at(band.chart).toObject()),
+                           Qt::ElideRight, text.width()));
+            break;
+        }
         default:
             break;
         }

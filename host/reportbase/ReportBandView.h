@@ -5,7 +5,9 @@
 // the keyboard: Left/Right choose, Alt+Left/Right move, Alt+Shift+Left/Right narrow and widen,
 // Delete asks to remove. Every change goes through the document as one undoable step. A bold
 // column's caption and sample are drawn in bold; the sums of a column marked too narrow for its
-// totals are drawn on an amber ground.
+// totals are drawn on an amber ground. Each chart is a band of its own where it stands (after
+// its group's footer, after the summary, or as a page of its own at the end), saying what it
+// draws.
 #include "reportbase_export.h"
 
 #include <QWidget>
@@ -50,8 +52,9 @@ private:
     {
         QString caption;
         enum class Kind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter,
-                          Summary, PageFooter } kind;
+                          Summary, Chart, PageFooter } kind;
         int group = -1;
+        int chart = -1;
     };
     QList<Band> bands() const;
     double columnLeftMm(int index) const;

@@ -2,6 +2,7 @@
 
 #include <components/ElidedLabel.h>
 #include "ReportBandView.h"
+#include "ReportChartEditor.h"
 #include "WindowPlacement.h"
 
 #include <reports/ReportDefinitionLoader.h>
@@ -328,6 +329,8 @@ QWidget *ReportDesignerWindow::buildProperties()
     groupForm->addRow(u"Rodapé"_s, groupFooter_);
     groupForm->addRow(u"Subtotais"_s, subtotals_);
     layout->addWidget(groups);
+    chartEditor_ = new ReportChartEditor(*document_, panel);
+    layout->addWidget(chartEditor_);
     layout->addStretch(1);
 
     connect(groups_, &QListWidget::currentRowChanged, this, &ReportDesignerWindow::showGroup);
@@ -432,6 +435,7 @@ void ReportDesignerWindow::refresh()
     for (const QJsonValue &group : document_->groups())
         groups_->addItem(group[u"field"_s].toString());
     refreshing_ = false;
+    chartEditor_->refresh();
     showColumn(bandView_->selectedColumn());
     refreshParameters();
     refreshTotalsWarning();

@@ -33,9 +33,11 @@ class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
 class QTableWidget;
+class ReportChartEditor;
 class QTimer;
 class ElidedLabel;
 class ReportBandView;
+class ReportChartEditor;
 class ReportDesignerDocument;
 class PdfFontMetrics;
 
@@ -110,6 +112,7 @@ private:
     QLineEdit *groupHeader_ = nullptr;
     QLineEdit *groupFooter_ = nullptr;
     QLineEdit *subtotals_ = nullptr;
+    ReportChartEditor *chartEditor_ = nullptr;
     QComboBox *query_ = nullptr;
     QPlainTextEdit *sqlEdit_ = nullptr;
     QTableWidget *parameters_ = nullptr;

@@ -1,6 +1,8 @@
 #include "HtmlReportSink.h"
 
+#include "ReportChartDrawing.h"
 #include "ReportValueFormat.h"
+#include "SvgChartCanvas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,25 @@ void HtmlReportSink::groupFooter(int level, const QString &text, const ReportSum
 void HtmlReportSink::summary(const ReportSums &totals)
 {
     sumsRow(u"total"_s, u"Total geral"_s, totals, 0);
+}
+
+void HtmlReportSink::chart(const ReportChart &chart, const ReportChartData &data)
+{
+    // Drawn as in the PDF, as an inline image in a row of its own.
+    constexpr double pointsPerMm = 72.0 / 25.4;
+    const QSizeF size(chart.width * pointsPerMm, chart.height * pointsPerMm);
+    SvgChartCanvas canvas;
+    QString error;
+    if (!canvas.open(QString(), size, &error)) {
+        put(u"<tr class=\"grafico\"><td colspan=\"%1\">"_s.arg(definition_->columns.size()) +
+            QString(chart.title + u": "_s + error).toHtmlEscaped() + u"</td></tr>\n"_s);
+        return;
+    }
+    canvas.beginPage();
+    drawReportChart(canvas, chart, data, QRectF(QPointF(0.5, 0.5), size - QSizeF(1, 1)));
+    canvas.endPage();
+    put(u"<tr class=\"grafico\"><td colspan=\"%1\">"_s.arg(definition_->columns.size()) +
+        canvas.svg() + u"</td></tr>\n"_s);
 }
 
 bool HtmlReportSink::finish(QString *error)

@@ -17,6 +17,8 @@ public:
     void detail(const QVariantList &values) override;
     void groupFooter(int level, const QString &text, const ReportSums &sums) override;
     void summary(const ReportSums &totals) override;
+    // An inline <svg> in a row of the table, where the chart stands in the report.
+    void chart(const ReportChart &chart, const ReportChartData &data) override;
     bool finish(QString *error) override;
 
 private:

@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-enum Op : quint8 { Text, CountLine, Line, Rect };
+enum Op : quint8 { Text, CountLine, Line, Rect, Polygon, Polyline, RotatedText };
 
 // Text is drawn this many times larger on a painter scaled down as much: at the small sizes of
 // a page a font's letters take whole pixels and a line comes out several per cent wider than
@@ -82,6 +82,44 @@ void PageOps::paint(QPainter &painter, int pageCount) const
             in >> x >> y >> w >> h >> gray;
             const int level = int(gray * 255);
             painter.fillRect(QRectF(x, y, w, h), QColor(level, level, level));
+            break;
+        }
+        case Polygon: {
+            QList<QPointF> points;
+            QColor color;
+            in >> points >> color;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawPolygon(points.constData(), int(points.size()));
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(Qt::black);
+            break;
+        }
+        case Polyline: {
+            QList<QPointF> points;
+            QColor color;
+            double width = 0, dash = 0;
+            in >> points >> color >> width >> dash;
+            QPen pen(color, width);
+            pen.setJoinStyle(Qt::RoundJoin);
+            pen.setCapStyle(Qt::FlatCap); // as the PDF's butt caps
+            if (dash > 0 && width > 0)
+                pen.setDashPattern({dash / width, dash / width});
+            painter.setPen(pen);
+            painter.drawPolyline(points.constData(), int(points.size()));
+            painter.setPen(Qt::black);
+            break;
+        }
+        case RotatedText: {
+            double x = 0, y = 0, size = 0, degrees = 0;
+            bool bold = false;
+            QString s;
+            in >> x >> y >> size >> bold >> s >> degrees;
+            painter.save();
+            painter.translate(x, y);
+            painter.rotate(-degrees);
+            text(0, 0, size, bold, s);
+            painter.restore();
             break;
         }
         default: in.setStatus(QDataStream::ReadCorruptData); break;
@@ -181,6 +219,24 @@ void PageStoreCanvas::drawLine(double x1, double y1, double x2, double y2, doubl
 void PageStoreCanvas::fillRect(double x, double y, double width, double height, double gray)
 {
     d->out << quint8(Rect) << x << y << width << height << gray;
+}
+
+void PageStoreCanvas::fillPolygon(const QList<QPointF> &points, const QColor &color)
+{
+    d->out << quint8(Polygon) << points << color;
+}
+
+void PageStoreCanvas::strokePolyline(const QList<QPointF> &points, double width,
+                                     const QColor &color, double dash)
+{
+    d->out << quint8(Polyline) << points << color << width << dash;
+}
+
+void PageStoreCanvas::drawRotatedText(double x, double baseline, QStringView text, Font font,
+                                      double size, double degrees)
+{
+    d->out << quint8(RotatedText) << x << baseline << size << (font == Font::Bold)
+           << text.toString() << degrees;
 }
 
 void PageStoreCanvas::endPage()

@@ -56,6 +56,11 @@ public:
                            double size) override;
     void drawLine(double x1, double y1, double x2, double y2, double width) override;
     void fillRect(double x, double y, double width, double height, double gray) override;
+    void fillPolygon(const QList<QPointF> &points, const QColor &color) override;
+    void strokePolyline(const QList<QPointF> &points, double width, const QColor &color,
+                        double dash) override;
+    void drawRotatedText(double x, double baseline, QStringView text, Font font, double size,
+                         double degrees) override;
     void endPage() override;
     bool close(QString *error) override;
 

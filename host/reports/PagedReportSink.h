@@ -28,6 +28,10 @@ public:
         layout_.groupFooter(level, text, sums);
     }
     void summary(const ReportSums &totals) override { layout_.summary(totals); }
+    void chart(const ReportChart &chart, const ReportChartData &data) override
+    {
+        layout_.chart(chart, data);
+    }
     bool finish(QString *error) override { return layout_.finish(error); }
     int pages() const override { return layout_.pages(); }
 

@@ -3,6 +3,7 @@
 #include "TrueTypeSubset.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -48,6 +49,16 @@ void number(Out &out, double value)
     else
         out.append(buffer, decltype(out.size())(p - buffer));
     (void)ec;
+}
+
+// A number with four decimals (the cosine and sine of a turn).
+template<class Out>
+void number4(Out &out, double value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    (void)ec;
+    out.append(buffer, decltype(out.size())(end - buffer));
 }
 
 QByteArray deflate(const QByteArray &data)
@@ -328,6 +339,88 @@ void PdfStreamWriter::fillRect(double x, double y, double width, double height, 
     content_ += ' ';
     number(content_, height);
     content_ += " re f Q\n";
+}
+
+namespace {
+template<class Out>
+void colour(Out &out, const QColor &color, const char *op)
+{
+    number(out, color.redF());
+    out += ' ';
+    number(out, color.greenF());
+    out += ' ';
+    number(out, color.blueF());
+    out += ' ';
+    out += op;
+    out += ' ';
+}
+} // namespace
+
+void PdfStreamWriter::fillPolygon(const QList<QPointF> &points, const QColor &color)
+{
+    if (points.size() < 3)
+        return;
+    const double h = pageSize_.height();
+    content_ += "q ";
+    colour(content_, color, "rg");
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        number(content_, points.at(i).x());
+        content_ += ' ';
+        number(content_, h - points.at(i).y());
+        content_ += i == 0 ? " m " : " l ";
+    }
+    content_ += "h f Q\n";
+}
+
+void PdfStreamWriter::strokePolyline(const QList<QPointF> &points, double width,
+                                     const QColor &color, double dash)
+{
+    if (points.size() < 2)
+        return;
+    const double h = pageSize_.height();
+    content_ += "q ";
+    colour(content_, color, "RG");
+    number(content_, width);
+    content_ += " w 1 j ";
+    if (dash > 0) {
+        content_ += '[';
+        number(content_, dash);
+        content_ += ' ';
+        number(content_, dash);
+        content_ += "] 0 d ";
+    }
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        number(content_, points.at(i).x());
+        content_ += ' ';
+        number(content_, h - points.at(i).y());
+        content_ += i == 0 ? " m " : " l ";
+    }
+    content_ += "S Q\n";
+}
+
+void PdfStreamWriter::drawRotatedText(double x, double baseline, QStringView text, Font font,
+                                      double size, double degrees)
+{
+    // The text is drawn at the origin of a coordinate system turned about its start.
+    const double radians = degrees * 3.14159265358979323846 / 180;
+    content_ += "q ";
+    number4(content_, std::cos(radians));
+    content_ += ' ';
+    number4(content_, std::sin(radians));
+    content_ += ' ';
+    number4(content_, -std::sin(radians));
+    content_ += ' ';
+    number4(content_, std::cos(radians));
+    content_ += ' ';
+    number(content_, x);
+    content_ += ' ';
+    number(content_, pageSize_.height() - baseline);
+    content_ += " cm\n";
+    drawText(0, pageSize_.height(), text, font, size);
+    content_ += "Q\n";
+    // Q restored the text state the text set.
+    currentFont_.clear();
+    currentSize_ = 0;
 }
 
 void PdfStreamWriter::endPage()

@@ -5,7 +5,10 @@
 // drawWithPageCount leaves it to the surface to fill in later (a forward reference in PDF).
 #include "reports_export.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QList>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
@@ -33,6 +36,13 @@ public:
     virtual void drawLine(double x1, double y1, double x2, double y2, double width) = 0;
     // gray: 0 black to 1 white
     virtual void fillRect(double x, double y, double width, double height, double gray) = 0;
+    // Charts: a filled polygon; a line through the points (dash: the length of each dash and of
+    // each gap, 0 for a solid line); text turned by degrees counter-clockwise about its start.
+    virtual void fillPolygon(const QList<QPointF> &points, const QColor &color) = 0;
+    virtual void strokePolyline(const QList<QPointF> &points, double width, const QColor &color,
+                                double dash) = 0;
+    virtual void drawRotatedText(double x, double baseline, QStringView text, Font font,
+                                 double size, double degrees) = 0;
     virtual void endPage() = 0;
     virtual bool close(QString *error) = 0;
 };

@@ -8,3 +8,12 @@ int ReportDefinition::columnOf(const QString &field) const
     }
     return -1;
 }
+
+int ReportDefinition::queryOf(const QString &name) const
+{
+    for (int i = 0; i < queries.size(); ++i) {
+        if (queries.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // A stored report definition, as read from its JSON file (see README, "Report definitions"):
 // the title, the page, the queries with their declared parameters, the columns of the detail
-// band, the groups with their subtotals and the summary totals. Plain data; the loader checks it.
+// band, the groups with their subtotals, the summary totals and the charts. Plain data; the loader checks it.
+#include "ReportChart.h"
 #include "reports_export.h"
 
 #include <vcl/FieldType.h>
@@ -86,6 +87,10 @@ struct OMV_REPORTS_EXPORT ReportDefinition
     QList<ReportColumn> columns;
     QList<ReportGroup> groups;     // outermost first
     QStringList totals;            // fields summed over the whole report
+    QList<ReportChart> charts;
+
+    // The index of the query of that name, or -1.
+    int queryOf(const QString &name) const;
 
     // The column of a field, or -1.
     int columnOf(const QString &field) const;

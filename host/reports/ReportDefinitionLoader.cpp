@@ -293,6 +293,99 @@ void checkSummed(Reader &r, const ReportDefinition &def, const QStringList &fiel
     }
 }
 
+// One member of "charts". Problems name the chart by its place and, once known, its title.
+ReportChart readChart(Reader &r, const ReportDefinition &def, const QJsonValue &value, int index)
+{
+    QString where = u"charts[%1]"_s.arg(index);
+    const QJsonObject o = r.objectAt(value, where);
+    ReportChart chart;
+    chart.title = r.text(o, u"title"_s, where, false).trimmed();
+    if (!chart.title.isEmpty())
+        where += u" (\"%1\")"_s.arg(chart.title);
+    const QString type = r.text(o, u"type"_s, where, true);
+    if (type == u"bar"_s)
+        chart.type = ReportChartType::Bar;
+    else if (type == u"horizontalBar"_s)
+        chart.type = ReportChartType::HorizontalBar;
+    else if (type == u"line"_s)
+        chart.type = ReportChartType::Line;
+    else if (type == u"pie"_s)
+        chart.type = ReportChartType::Pie;
+    else if (!r.failed())
+        r.fail(u"%1: \"type\" deve ser \"bar\", \"horizontalBar\", \"line\" ou \"pie\", não "
+               u"\"%2\"."_s.arg(where, type));
+
+    chart.query = r.text(o, u"query"_s, where, false);
+    if (chart.query.isEmpty() && !def.queries.isEmpty())
+        chart.query = def.queries.first().name;
+    else if (!r.failed() && def.queryOf(chart.query) < 0)
+        r.fail(u"%1: \"query\" \"%2\" não é uma das consultas."_s.arg(where, chart.query));
+
+    chart.category = r.text(o, u"category"_s, where, true);
+    if (!r.failed() && !isIdentifier(chart.category))
+        r.fail(u"%1: \"category\" \"%2\" não é um nome de campo."_s.arg(where, chart.category));
+
+    const QJsonArray series = r.array(o, u"series"_s, where, true);
+    if (!r.failed() && series.isEmpty())
+        r.fail(u"%1: \"series\" precisa de ao menos uma série."_s.arg(where));
+    for (int i = 0; i < series.size() && !r.failed(); ++i) {
+        const QString swhere = u"%1.series[%2]"_s.arg(where).arg(i);
+        const QJsonObject so = r.objectAt(series.at(i), swhere);
+        ReportChartSeries s;
+        s.field = r.text(so, u"field"_s, swhere, true);
+        if (!r.failed() && !isIdentifier(s.field))
+            r.fail(u"%1: \"field\" \"%2\" não é um nome de campo."_s.arg(swhere, s.field));
+        s.caption = so.contains(u"caption"_s) ? r.text(so, u"caption"_s, swhere, false) : s.field;
+        const QString aggregate = r.text(so, u"aggregate"_s, swhere, false);
+        if (aggregate.isEmpty() || aggregate == u"sum"_s)
+            s.aggregate = ReportChartAggregate::Sum;
+        else if (aggregate == u"count"_s)
+            s.aggregate = ReportChartAggregate::Count;
+        else if (aggregate == u"avg"_s)
+            s.aggregate = ReportChartAggregate::Avg;
+        else if (aggregate == u"min"_s)
+            s.aggregate = ReportChartAggregate::Min;
+        else if (aggregate == u"max"_s)
+            s.aggregate = ReportChartAggregate::Max;
+        else if (!r.failed())
+            r.fail(u"%1: \"aggregate\" deve ser \"sum\", \"count\", \"avg\", \"min\" ou \"max\", "
+                   u"não \"%2\"."_s.arg(swhere, aggregate));
+        chart.series.append(s);
+    }
+    if (!r.failed() && chart.type == ReportChartType::Pie && chart.series.size() > 1)
+        r.fail(u"%1: um gráfico de pizza tem uma série só."_s.arg(where));
+
+    const QString position = r.text(o, u"position"_s, where, false);
+    if (position.isEmpty() || position == u"summary"_s) {
+        chart.position = ReportChart::Position::Summary;
+    } else if (position == u"page"_s) {
+        chart.position = ReportChart::Position::Page;
+    } else if (position == u"groupFooter"_s) {
+        chart.position = ReportChart::Position::GroupFooter;
+        chart.group = r.text(o, u"group"_s, where, true);
+        bool known = false;
+        for (const ReportGroup &g : def.groups)
+            known = known || g.field.compare(chart.group, Qt::CaseInsensitive) == 0;
+        if (!r.failed() && !known)
+            r.fail(u"%1: \"group\" \"%2\" não é um dos grupos."_s.arg(where, chart.group));
+        // A group's rows are those of the detail query.
+        if (!r.failed() && !def.queries.isEmpty() &&
+            def.queryOf(chart.query) != 0)
+            r.fail(u"%1: um gráfico no rodapé de grupo lê a primeira consulta, não \"%2\"."_s.arg(
+                where, chart.query));
+    } else if (!r.failed()) {
+        r.fail(u"%1: \"position\" deve ser \"summary\", \"groupFooter\" ou \"page\", não \"%2\"."_s
+                   .arg(where, position));
+    }
+    chart.width = r.number(o, u"width"_s, where, chart.width, 40, 400);
+    chart.height = r.number(o, u"height"_s, where, chart.height, 30, 280);
+    chart.limit = int(r.number(o, u"limit"_s, where, 0, 0, 1000));
+    if (!r.failed() && o.value(u"limit"_s).isDouble() &&
+        o.value(u"limit"_s).toDouble() != double(chart.limit))
+        r.fail(u"%1: \"limit\" deve ser um número inteiro."_s.arg(where));
+    return chart;
+}
+
 // The reason first, as the first words a user reads, then the file it is about.
 QString withFile(QString problem, const QString &file)
 {
@@ -376,6 +469,9 @@ ReportLoadResult parseReportDefinition(const QByteArray &json, const QString &fi
     }
     def.totals = r.names(root, u"totals"_s, QString());
     checkSummed(r, def, def.totals, u"totals"_s);
+    const QJsonArray charts = r.array(root, u"charts"_s, QString(), false);
+    for (int i = 0; i < charts.size() && !r.failed(); ++i)
+        def.charts.append(readChart(r, def, charts.at(i), i));
 
     if (r.failed()) {
         result.error.code = ReportError::Code::InvalidDefinition;

@@ -309,6 +309,47 @@ void ReportDesignerDocument::removeGroup(int index)
     edit(u"Excluir grupo %1"_s.arg(index + 1), root);
 }
 
+QJsonArray ReportDesignerDocument::charts() const
+{
+    return root_.value(u"charts"_s).toArray();
+}
+
+void ReportDesignerDocument::setChartProperty(int index, const QString &key,
+                                              const QJsonValue &value)
+{
+    if (index < 0 || index >= charts().size())
+        return;
+    QJsonObject item = arrayItem(u"charts"_s, index);
+    if (value.isUndefined() || value.isNull())
+        item.remove(key);
+    else
+        item[key] = value;
+    edit(u"Gráfico %1: %2"_s.arg(index + 1).arg(key), withArrayItem(u"charts"_s, index, item));
+}
+
+void ReportDesignerDocument::insertChart(int at, const QJsonObject &chart)
+{
+    QJsonObject root = root_;
+    QJsonArray items = charts();
+    items.insert(qBound(0, at, int(items.size())), chart);
+    root[u"charts"_s] = items;
+    edit(u"Novo gráfico"_s, root);
+}
+
+void ReportDesignerDocument::removeChart(int index)
+{
+    QJsonArray items = charts();
+    if (index < 0 || index >= items.size())
+        return;
+    items.removeAt(index);
+    QJsonObject root = root_;
+    if (items.isEmpty())
+        root.remove(u"charts"_s);
+    else
+        root[u"charts"_s] = items;
+    edit(u"Excluir gráfico %1"_s.arg(index + 1), root);
+}
+
 QStringList ReportDesignerDocument::totals() const
 {
     QStringList fields;

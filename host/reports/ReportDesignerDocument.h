@@ -56,6 +56,13 @@ public:
     void setGroupProperty(int index, const QString &key, const QJsonValue &value);
     void insertGroup(int at, const QJsonObject &group);
     void removeGroup(int index);
+    // The charts ("charts"): a member of one ("type", "title", "query", "category", "series",
+    // "position", "group", "width", "height", "limit"; undefined removes it), a new one, one less.
+    QJsonArray charts() const;
+    void setChartProperty(int index, const QString &key, const QJsonValue &value);
+    void insertChart(int at, const QJsonObject &chart);
+    void removeChart(int index);
+
     QStringList totals() const;
     void setTotals(const QStringList &fields);
 

@@ -1,6 +1,7 @@
 #include "ReportPageLayout.h"
 
 #include "ReportBandText.h"
+#include "ReportChartDrawing.h"
 #include "ReportValueFormat.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ QString ReportPageLayout::fitted(const QString &text, double width, Font font, d
     return cut + ellipsis;
 }
 
-void ReportPageLayout::startPage()
+void ReportPageLayout::startPage(bool columnHeader)
 {
     canvas_.beginPage();
     pageOpen_ = true;
@@ -173,6 +174,10 @@ void ReportPageLayout::startPage()
     y += 2;
     canvas_.drawLine(left_, y, right_, y, 0.8);
     y += 2;
+    if (!columnHeader) {
+        y_ = y + 4;
+        return;
+    }
     // Column header
     canvas_.fillRect(left_, y, right_ - left_, bandHeight - 2, 0.88);
     const double baseline = y + bandHeight - 5.5;
@@ -377,6 +382,26 @@ void ReportPageLayout::summary(const ReportSums &totals)
     canvas_.drawText(left_, baseline, u"Total geral"_s, Font::Bold, detailSize + 0.5);
     drawSums(sumsBelow ? baseline + bandLineStep : baseline, totals, Font::Bold);
     y_ += height;
+}
+
+void ReportPageLayout::chart(const ReportChart &chart, const ReportChartData &data)
+{
+    constexpr double gap = 6;
+    const double width = std::min(chart.width * pointsPerMm, right_ - left_);
+    double height = chart.height * pointsPerMm;
+    if (chart.position == ReportChart::Position::Page) {
+        endPage();
+        startPage(false);
+        pageHasBands_ = true;
+        height = std::min(height, bottom_ - footerHeight - y_ - gap);
+    } else {
+        // A chart taller than the room of a page is drawn as tall as the room.
+        height = std::min(height, bottom_ - footerHeight - top_ - 120);
+        placeBand(height + 2 * gap);
+    }
+    const double x = left_ + (right_ - left_ - width) / 2;
+    drawReportChart(canvas_, chart, data, QRectF(x, y_ + gap, width, height));
+    y_ += height + 2 * gap;
 }
 
 bool ReportPageLayout::finish(QString *error)

@@ -2,7 +2,7 @@
 // The paged form of a report, drawn on a canvas: on every page a header with the report title,
 // "Página X de Y" and the date and time of the run at the right margin, the filter summary
 // wrapped inside the margins (each of its lines a paragraph), then the column header; group
-// headers and footers with their subtotals; detail rows (in bold where the column is bold,
+// headers and footers with their subtotals; charts; detail rows (in bold where the column is bold,
 // measured and cut with bold widths); a page footer; the summary with the totals at the end.
 // A group header never ends a page: the headers of the groups that start move to the next page
 // with the band that follows them, and a page that goes on inside groups repeats their headers
@@ -29,6 +29,9 @@ public:
     void detail(const QVariantList &values) override;
     void groupFooter(int level, const QString &text, const ReportSums &sums) override;
     void summary(const ReportSums &totals) override;
+    // A chart as a band of its size (narrowed to the page), centred; one of position "page" on
+    // a page of its own, under the page header without the column captions.
+    void chart(const ReportChart &chart, const ReportChartData &data) override;
     bool finish(QString *error) override;
     int pages() const override { return pages_; }
 
@@ -55,7 +58,7 @@ private:
     };
 
     void placeBand(double height);
-    void startPage();
+    void startPage(bool columnHeader = true);
     void endPage();
     double headerHeight(const Header &header) const;
     void drawHeader(const Header &header, bool continued);

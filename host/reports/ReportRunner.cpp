@@ -1,6 +1,7 @@
 #include "ReportRunner.h"
 
 #include "PendingOutputFile.h"
+#include "ReportChartAggregator.h"
 #include "ReportConnection.h"
 #include "ReportReadSource.h"
 #include "ReportProgress.h"
@@ -10,6 +11,7 @@
 #include "ReportValueFormat.h"
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -102,12 +104,38 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 
     // The other queries run first and are read to their end (the PostgreSQL driver cannot keep a
     // result open beside another); the detail query's rows then stream.
+    // Each chart gathers its values as the rows of its query pass.
+    std::vector<std::unique_ptr<ReportChartAggregator>> charts;
+    QList<int> chartQuery;
+    for (const ReportChart &chart : def.charts) {
+        charts.push_back(std::make_unique<ReportChartAggregator>(chart));
+        chartQuery.append(qMax(0, def.queryOf(chart.query)));
+    }
+    const auto chartsOf = [&](int q) {
+        std::vector<ReportChartAggregator *> out;
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            if (chartQuery.at(qsizetype(i)) == q)
+                out.push_back(charts[i].get());
+        }
+        return out;
+    };
     for (int q = 1; q < request.parameters.queries.size(); ++q) {
         const std::unique_ptr<ReportRowCursor> other = openReportCursor(connection);
         if (!other->exec(request.parameters.queries.at(q), &error))
             return failed(error);
-        while (other->next()) {
+        const std::vector<ReportChartAggregator *> readers = chartsOf(q);
+        for (ReportChartAggregator *chart : readers) {
+            if (!chart->bind(*other, def.title, &error))
+                return failed(error);
         }
+        while (other->next()) {
+            for (ReportChartAggregator *chart : readers) {
+                if (!chart->add(*other, &error))
+                    return failed(error);
+            }
+        }
+        if (!other->readError().isEmpty())
+            return failed(u"Erro ao ler o resultado do relatório: %1"_s.arg(other->readError()));
     }
 
     const std::unique_ptr<ReportRowCursor> cursor = openReportCursor(connection);
@@ -129,6 +157,24 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
             return failed(u"Relatório \"%1\": a consulta não devolve o campo '%2' do grupo."_s.arg(
                 def.title, group.field));
         groupFields.append(field);
+    }
+    const std::vector<ReportChartAggregator *> detailCharts = chartsOf(0);
+    for (ReportChartAggregator *chart : detailCharts) {
+        if (!chart->bind(query, def.title, &error))
+            return failed(error);
+        chart->shareColumns(columnFields);
+    }
+    // The charts drawn after each group's footer.
+    QList<std::vector<ReportChartAggregator *>> groupCharts(def.groups.size());
+    for (ReportChartAggregator *chart : detailCharts) {
+        if (chart->chart().position != ReportChart::Position::GroupFooter)
+            continue;
+        for (int g = 0; g < def.groups.size(); ++g) {
+            if (def.groups.at(g).field.compare(chart->chart().group, Qt::CaseInsensitive) == 0) {
+                groupCharts[g].push_back(chart);
+                break;
+            }
+        }
     }
 
     // Written where nobody sees it; put in place only once complete.
@@ -161,6 +207,10 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         for (int g = groupCount - 1; g >= from; --g) {
             sink.groupFooter(g, footers.at(g), groupSums.at(g).asSums(columnCount));
             groupSums[g].reset();
+            for (ReportChartAggregator *chart : groupCharts.at(g)) {
+                sink.chart(chart->chart(), chart->result());
+                chart->reset();
+            }
         }
     };
 
@@ -197,6 +247,10 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         }
         if (!totals.add(values, &refused))
             return failed(sumRefused(def, refused));
+        for (ReportChartAggregator *chart : detailCharts) {
+            if (!chart->add(query, &error, &values))
+                return failed(error);
+        }
         sink.detail(values);
         ++result.rows;
         if (result.rows % progressEvery == 0 && progress) {
@@ -213,6 +267,13 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     if (!first)
         closeGroups(0);
     sink.summary(totals.asSums(columnCount));
+    for (const ReportChart::Position position :
+         {ReportChart::Position::Summary, ReportChart::Position::Page}) {
+        for (const auto &chart : charts) {
+            if (chart->chart().position == position)
+                sink.chart(chart->chart(), chart->result());
+        }
+    }
     if (!sink.finish(&error))
         return failed(file.isOpen() ? file.describeFailure(error) : error);
     if (progress && progress->cancelRequested()) {

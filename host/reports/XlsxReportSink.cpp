@@ -1,11 +1,14 @@
 #include "XlsxReportSink.h"
 
+#include "ReportChartPalette.h"
 #include "ReportValueFormat.h"
 #include "StandardErrorCapture.h"
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +29,9 @@ struct XlsxReportSink::Private
     QList<lxw_format *> columnBoldFormats; // subtotal cells
     QList<QPair<QString, QString>> filterLines; // the "Filtros" sheet, written after the data
     bool sheetFiltered = false;                 // the current data sheet has its autofilter
+    // The charts of the run with their values (categories, never rows): their sheet goes after
+    // the data, as the rows of a sheet in constant-memory mode are written in one pass.
+    QList<QPair<const ReportChart *, ReportChartData>> charts;
 
     void note(lxw_error e)
     {
@@ -108,6 +114,98 @@ struct XlsxReportSink::Private
         }
         return row++;
     }
+    // Sheet "Gráficos": per chart its title, a caption row and its values by category, with the
+    // workbook's own chart over those cells beside them.
+    void writeCharts()
+    {
+        if (charts.isEmpty())
+            return;
+        static const QByteArray sheetName = u"Gráficos"_s.toUtf8();
+        lxw_worksheet *out = workbook_add_worksheet(workbook, sheetName.constData());
+        worksheet_set_column(out, 0, 0, 28, nullptr);
+        lxw_row_t at = 0;
+        for (const auto &[chart, data] : std::as_const(charts)) {
+            const QByteArray title = chart->title.toUtf8();
+            note(worksheet_write_string(out, at, 0, title.constData(), bold));
+            note(worksheet_write_string(out, at + 1, 0, chart->category.toUtf8().constData(), header));
+            const lxw_col_t seriesCount = lxw_col_t(data.series.size());
+            for (lxw_col_t s = 0; s < seriesCount; ++s)
+                note(worksheet_write_string(out, at + 1, s + 1,
+                                            data.series.at(s).caption.toUtf8().constData(), header));
+            const lxw_row_t first = at + 2;
+            for (int c = 0; c < data.categories.size(); ++c) {
+                note(worksheet_write_string(out, first + lxw_row_t(c), 0,
+                                            data.categories.at(c).toUtf8().constData(), nullptr));
+                for (lxw_col_t s = 0; s < seriesCount; ++s)
+                    note(worksheet_write_number(out, first + lxw_row_t(c), s + 1,
+                                                data.series.at(s).values.at(c), nullptr));
+            }
+            const lxw_row_t rows = lxw_row_t(data.categories.size());
+            if (rows == 0) {
+                note(worksheet_write_string(out, first, 0, "Sem dados", nullptr));
+            } else {
+                addChart(out, sheetName, *chart, data, first, first + rows - 1, seriesCount + 2,
+                         at);
+            }
+            // The next block below both the values and the chart (20 pixels a row).
+            const lxw_row_t chartRows = lxw_row_t(std::ceil(chart->height * 96 / 25.4 / 20)) + 1;
+            at += std::max<lxw_row_t>(rows + 4, chartRows + 1);
+        }
+    }
+    void addChart(lxw_worksheet *out, const QByteArray &sheetName, const ReportChart &chart,
+                  const ReportChartData &data, lxw_row_t first, lxw_row_t last, lxw_col_t column,
+                  lxw_row_t at)
+    {
+        uint8_t type = LXW_CHART_COLUMN;
+        switch (chart.type) {
+        case ReportChartType::Bar: type = LXW_CHART_COLUMN; break;
+        case ReportChartType::HorizontalBar: type = LXW_CHART_BAR; break;
+        case ReportChartType::Line: type = LXW_CHART_LINE; break;
+        case ReportChartType::Pie: type = LXW_CHART_PIE; break;
+        }
+        lxw_chart *xchart = workbook_add_chart(workbook, type);
+        chartTitles.append(chart.title.toUtf8());
+        chart_title_set_name(xchart, chartTitles.last().constData());
+        for (lxw_col_t s = 0; s < lxw_col_t(data.series.size()); ++s) {
+            lxw_chart_series *series = chart_add_series(xchart, nullptr, nullptr);
+            chart_series_set_categories(series, sheetName.constData(), first, 0, last, 0);
+            chart_series_set_values(series, sheetName.constData(), first, s + 1, last, s + 1);
+            chart_series_set_name_range(series, sheetName.constData(), first - 1, s + 1);
+            const lxw_color_t color = ReportChartPalette::color(int(s)).rgb() & 0xFFFFFF;
+            if (chart.type == ReportChartType::Line) {
+                lxw_chart_line line{};
+                line.color = color;
+                line.width = 2.25f;
+                chart_series_set_line(series, &line);
+            } else if (chart.type == ReportChartType::Pie) {
+                // A colour per slice, from the same palette as the other outputs.
+                std::vector<lxw_chart_fill> fills(data.categories.size());
+                std::vector<lxw_chart_point> points(data.categories.size());
+                std::vector<lxw_chart_point *> list;
+                for (std::size_t c = 0; c < fills.size(); ++c) {
+                    const bool others = c + 1 == fills.size() && data.categories.last() == u"Outros"_s;
+                    fills[c].color = (others ? ReportChartPalette::others()
+                                             : ReportChartPalette::color(int(c))).rgb() & 0xFFFFFF;
+                    points[c].fill = &fills[c];
+                    list.push_back(&points[c]);
+                }
+                list.push_back(nullptr);
+                note(chart_series_set_points(series, list.data()));
+            } else {
+                lxw_chart_fill fill{};
+                fill.color = color;
+                chart_series_set_fill(series, &fill);
+            }
+        }
+        if (chart.type != ReportChartType::Pie)
+            chart_axis_set_num_format(xchart->y_axis, "#,##0.##");
+        lxw_chart_options options{};
+        options.x_scale = chart.width * 96 / 25.4 / 480;
+        options.y_scale = chart.height * 96 / 25.4 / 288;
+        note(worksheet_insert_chart_opt(out, at, column, xchart, &options));
+    }
+    QList<QByteArray> chartTitles; // kept until the workbook is written
+
     // The title, filters and time of the run on a sheet of their own, after the data sheets.
     void writeFilters()
     {
@@ -278,9 +376,15 @@ void XlsxReportSink::summary(const ReportSums &totals)
     d->sums(u"Total geral"_s, totals);
 }
 
+void XlsxReportSink::chart(const ReportChart &chart, const ReportChartData &data)
+{
+    d->charts.append({&chart, data});
+}
+
 bool XlsxReportSink::finish(QString *error)
 {
     d->filterSheet();
+    d->writeCharts();
     d->writeFilters();
     StandardErrorCapture quiet = libraryMessages();
     const lxw_error closed = workbook_close(d->workbook);

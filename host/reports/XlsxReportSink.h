@@ -5,7 +5,8 @@
 // column is), the group footers with their subtotals and the total row. The caption row is frozen
 // and carries an autofilter over the rows below it (the total row left out). Past the sheet's
 // 1,048,576 rows the rows go on in "Relatório (2)", with the captions again. After the data
-// sheets, sheet "Filtros": the title, the filter summary and the date and time of the run.
+// sheets, sheet "Gráficos" when the report has charts (each chart's values by category with
+// the workbook's own chart over them), then sheet "Filtros": the title, the filter summary and the date and time of the run.
 #include "ReportSink.h"
 #include "reports_export.h"
 
@@ -22,6 +23,7 @@ public:
     void detail(const QVariantList &values) override;
     void groupFooter(int level, const QString &text, const ReportSums &sums) override;
     void summary(const ReportSums &totals) override;
+    void chart(const ReportChart &chart, const ReportChartData &data) override;
     bool finish(QString *error) override;
 
     // Rows per sheet, the header row included; a test may lower it to see the roll-over.

@@ -102,7 +102,8 @@ TEST_F(ReportActionsTest, ListsTheDefinitionsOfTheScreensCodeByTitle)
     for (int i = 0; i < screen->cbbReportNames->count(); ++i)
         titles.append(screen->cbbReportNames->itemText(i));
     EXPECT_EQ(titles, (QStringList{u"Pedidos por cliente (analítico)"_s,
-                                   u"Pedidos por data de entrega"_s, u"Resumo por vendedor"_s}));
+                                   u"Pedidos por data de entrega"_s, u"Resumo por vendedor"_s,
+                                   u"Vendas por mês"_s}));
 }
 
 TEST_F(ReportActionsTest, DescribesTheFiltersInForce)
@@ -388,7 +389,7 @@ TEST_F(ReportActionsTest, ANewDefinitionAsksItsTitleAndIsChosen)
     create->trigger();
     EXPECT_EQ(asked, (QStringList{u"Título do relatório"_s, u"Informe o título do relatório:"_s}));
     EXPECT_EQ(screen->cbbReportNames->currentText(), u"Relação de filiais"_s);
-    EXPECT_EQ(screen->cbbReportNames->count(), 4);
+    EXPECT_EQ(screen->cbbReportNames->count(), 5);
     EXPECT_TRUE(QFile::exists(reports.filePath(u"Omv072/relacao-de-filiais.json"_s)));
 
     // Its starting query runs as it is.

@@ -84,7 +84,8 @@ TEST_F(ReportTitlesTest, DefinitionsSharingATitleAreBothListedAndEachRunsAsItsel
     EXPECT_EQ(listed(),
               (QStringList{u"Pedidos por cliente (analítico)"_s, u"Pedidos por data de entrega"_s,
                            u"Resumo por vendedor (resumo-copia.json)"_s,
-                           u"Resumo por vendedor (resumo-por-vendedor.json)"_s}));
+                           u"Resumo por vendedor (resumo-por-vendedor.json)"_s,
+                           u"Vendas por mês"_s}));
 
     choose(u"Resumo por vendedor (resumo-copia.json)"_s);
     const QString copy = out.filePath(u"copia.csv"_s);

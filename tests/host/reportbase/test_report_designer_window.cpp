@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTest>
 #include <QUndoStack>
@@ -315,4 +317,83 @@ TEST_F(DesignerWindow, CaptionTooLongForItsColumnKeepsItsStart)
     }
     ASSERT_GT(ink, 20);
     EXPECT_LE(differing, ink / 10) << differing << " of " << ink << " pixels differ";
+}
+
+TEST_F(DesignerWindow, ChartsAreBandsWhereTheyStandAndFollowTheirEdits)
+{
+    ReportDesignerDocument &document = window->document();
+    document.insertGroup(0, QJsonObject{{u"field"_s, u"CDFILIAL"_s}});
+    document.insertChart(0, QJsonObject{{u"type"_s, u"bar"_s}, {u"title"_s, u"Por filial"_s},
+                                        {u"category"_s, u"CDFILIAL"_s},
+                                        {u"series"_s, QJsonArray{QJsonObject{{u"field"_s, u"NRPEDIDO"_s},
+                                                                             {u"aggregate"_s, u"count"_s}}}}});
+    document.insertChart(1, QJsonObject{{u"type"_s, u"pie"_s}, {u"title"_s, u"Na página"_s},
+                                        {u"position"_s, u"page"_s}, {u"category"_s, u"CDFILIAL"_s},
+                                        {u"series"_s, QJsonArray{QJsonObject{{u"field"_s, u"NRPEDIDO"_s}}}}});
+    ReportBandView *view = window->bandView();
+    QStringList captions = view->bandCaptions();
+    const qsizetype summary = captions.indexOf(u"Sumário"_s);
+    ASSERT_GE(summary, 0);
+    EXPECT_EQ(captions.mid(summary, 4),
+              (QStringList{u"Sumário"_s, u"Gráfico Por filial"_s, u"Página do gráfico Na página"_s,
+                           u"Rodapé da página"_s}));
+
+    // Moved to the group's footer: one step, and undone back to the summary.
+    const int steps = document.undoStack()->count();
+    document.setChartProperty(0, u"position"_s, u"groupFooter"_s);
+    document.setChartProperty(0, u"group"_s, u"CDFILIAL"_s);
+    captions = view->bandCaptions();
+    EXPECT_EQ(captions.at(captions.indexOf(u"Rodapé do grupo CDFILIAL"_s) + 1), u"Gráfico Por filial"_s);
+    const ReportLoadResult loaded = document.definition();
+    ASSERT_TRUE(loaded.ok()) << loaded.error.message.toStdString();
+    EXPECT_EQ(loaded.definition.charts.first().position, ReportChart::Position::GroupFooter);
+    EXPECT_EQ(document.undoStack()->count(), steps + 2);
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    captions = view->bandCaptions();
+    EXPECT_EQ(captions.at(captions.indexOf(u"Sumário"_s) + 1), u"Gráfico Por filial"_s);
+
+    // The chart band draws its bars.
+    const QRect band = view->bandRect(int(captions.indexOf(u"Gráfico Por filial"_s)));
+    const QImage image = view->grab(band).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += QColor(image.pixel(x, y)) == QColor(0x1f, 0x3d, 0x7a);
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(DesignerWindow, ChartEditorAddsAndEditsAChartAsOneStepEach)
+{
+    auto *add = window->findChild<QPushButton *>(u"btnNovoGrafico"_s);
+    auto *type = window->findChild<QComboBox *>(u"cbbGraficoTipo"_s);
+    auto *category = window->findChild<QLineEdit *>(u"edtGraficoCategoria"_s);
+    auto *aggregate = window->findChild<QComboBox *>(u"cbbGraficoAgregacao"_s);
+    ASSERT_TRUE(add && type && category && aggregate);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ReportDesignerDocument &document = window->document();
+    ASSERT_EQ(document.charts().size(), 1);
+    // A new chart sums the first numeric column per value of the first one, and loads as it is.
+    EXPECT_EQ(document.charts().at(0)[u"category"_s].toString(), u"CDFILIAL"_s);
+    EXPECT_EQ(document.charts().at(0)[u"series"_s][0][u"field"_s].toString(), u"NRPEDIDO"_s);
+    ASSERT_TRUE(document.definition().ok()) << document.definition().error.message.toStdString();
+
+    const int steps = document.undoStack()->count();
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_End); // "Pizza", the last type
+    EXPECT_EQ(document.charts().at(0)[u"type"_s].toString(), u"pie"_s);
+    category->setFocus();
+    category->selectAll();
+    QTest::keyClicks(category, u"dtpedido"_s);
+    QTest::keyClick(category, Qt::Key_Tab);
+    EXPECT_EQ(document.charts().at(0)[u"category"_s].toString(), u"DTPEDIDO"_s);
+    aggregate->setFocus();
+    QTest::keyClick(aggregate, Qt::Key_Down); // "Contagem"
+    EXPECT_EQ(document.charts().at(0)[u"series"_s][0][u"aggregate"_s].toString(), u"count"_s);
+    EXPECT_EQ(document.undoStack()->count(), steps + 3);
+    EXPECT_EQ(window->bandView()->bandCaptions().filter(u"Gráfico 1"_s).size(), 1);
+
+    document.undoStack()->undo();
+    EXPECT_FALSE(document.charts().at(0)[u"series"_s][0].toObject().contains(u"aggregate"_s));
+    EXPECT_EQ(aggregate->currentData().toString(), u"sum"_s) << "the editor follows the undo";
 }

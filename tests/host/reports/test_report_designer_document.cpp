@@ -218,3 +218,38 @@ TEST_F(DesignerDocument, SaveAsCopiesUnderANewTitleInsideTheFolder)
     EXPECT_FALSE(QFile::exists(ReportDesignerDocument::previousVersionOf(copy)));
     EXPECT_EQ(store.list().size(), 1);
 }
+
+TEST_F(DesignerDocument, ChartEditsUndoAndASaveKeepsThemAsTheEngineReadsThem)
+{
+    const QJsonObject chart{{u"type"_s, u"bar"_s},
+                            {u"title"_s, u"Valor por cliente"_s},
+                            {u"category"_s, u"CDCLIENTE"_s},
+                            {u"series"_s, QJsonArray{QJsonObject{{u"field"_s, u"VRTOTAL"_s}}}}};
+    document.insertChart(0, chart);
+    document.setChartProperty(0, u"type"_s, u"pie"_s);
+    document.setChartProperty(0, u"limit"_s, 5);
+    ASSERT_EQ(document.charts().size(), 1);
+    EXPECT_EQ(document.charts().at(0)[u"type"_s].toString(), u"pie"_s);
+    document.undoStack()->undo();
+    EXPECT_FALSE(document.charts().at(0).toObject().contains(u"limit"_s));
+    document.undoStack()->redo();
+
+    // A chart the engine would refuse is not saved, and says which member is wrong.
+    document.setChartProperty(0, u"position"_s, u"topo"_s);
+    QString error;
+    EXPECT_FALSE(document.save(&error));
+    EXPECT_TRUE(error.contains(u"charts[0]"_s) && error.contains(u"position"_s)) << error.toStdString();
+    document.undoStack()->undo();
+
+    ASSERT_TRUE(document.save(&error)) << error.toStdString();
+    const ReportLoadResult engine = loadReportDefinition(file);
+    ASSERT_TRUE(engine.ok()) << engine.error.message.toStdString();
+    ASSERT_EQ(engine.definition.charts.size(), 1);
+    EXPECT_EQ(engine.definition.charts.first().type, ReportChartType::Pie);
+    EXPECT_EQ(engine.definition.charts.first().limit, 5);
+
+    document.removeChart(0);
+    EXPECT_FALSE(document.json().contains(u"charts"_s));
+    document.undoStack()->undo();
+    EXPECT_EQ(document.charts().size(), 1);
+}

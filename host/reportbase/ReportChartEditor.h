@@ -1,0 +1,46 @@
+#pragma once
+// The designer's editor of a definition's charts: the list of them, "Novo gráfico" and "Excluir
+// gráfico", and the members of the chosen one (type, title, category, the first series' field,
+// caption and aggregate, position and group, size, limit). Every change is one undoable step of
+// the document; further series are kept as the file has them.
+#include "reportbase_export.h"
+
+#include <QGroupBox>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class ReportDesignerDocument;
+
+class OMV_REPORTBASE_EXPORT ReportChartEditor : public QGroupBox
+{
+    Q_OBJECT
+public:
+    ReportChartEditor(ReportDesignerDocument &document, QWidget *parent = nullptr);
+
+    // Shows the document's charts again (after any change of it).
+    void refresh();
+    int currentChart() const;
+
+private:
+    void showChart(int index);
+    void edit(const QString &key, const QJsonValue &value);
+    void editSeries(const QString &key, const QJsonValue &value);
+
+    ReportDesignerDocument &document_;
+    QListWidget *list_ = nullptr;
+    QComboBox *type_ = nullptr;
+    QLineEdit *title_ = nullptr;
+    QLineEdit *category_ = nullptr;
+    QLineEdit *seriesField_ = nullptr;
+    QLineEdit *seriesCaption_ = nullptr;
+    QComboBox *aggregate_ = nullptr;
+    QComboBox *position_ = nullptr;
+    QLineEdit *group_ = nullptr;
+    QDoubleSpinBox *width_ = nullptr;
+    QDoubleSpinBox *height_ = nullptr;
+    QSpinBox *limit_ = nullptr;
+    bool refreshing_ = false;
+};

@@ -17,7 +17,7 @@
 #define OMV_REQUIRE_POOLER(pooler)                                                                 \
     do {                                                                                           \
         if (!(pooler).error().isEmpty())                                                           \
-            OMV_SKIP_OR_FAIL(QStringLiteral("no PgBouncer: ") + (pooler).error());                \
+            OMV_SKIP_OR_FAIL(QStringLiteral("no PgBouncer: ") + (pooler).error());                 \
     } while (false)
 
 class PgBouncerProcess

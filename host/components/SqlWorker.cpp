@@ -26,8 +26,15 @@ struct SqlWorker::Private
         opened = true;
         QSqlDatabase db = QSqlDatabase::addDatabase(params.driver, name);
         applyConnectionParams(db, params);
-        db.setConnectOptions(params.connectOptions);
+        // The time-outs and the session of the host's connection: a search never waits for ever on
+        // a server that stalls, and reads dates in the user's zone.
+        db.setConnectOptions(qtDriverOptions(params));
         if (db.open()) {
+            if (params.driver == u"QPSQL"_s) {
+                openError = setUpPostgresSession(db, params, connectionDescription(params));
+                if (!openError.isEmpty())
+                    db.close();
+            }
             if (params.driver == u"QSQLITE"_s) {
                 // Long scans in index order read pages all over the file: map it, and keep more
                 // of it cached than SQLite's default 2 MB.

@@ -67,8 +67,13 @@ bool PostgresReportSession::open(QString *error)
         settings.emplace_back("connect_timeout", QByteArray::number(params_.connectTimeout));
     settings.emplace_back("client_encoding", "UTF8");
     settings.emplace_back("fallback_application_name", "omv-reports");
-    if (!options.isEmpty())
+    if (!options.isEmpty()) {
+        // Given options replace PGOPTIONS in libpq; it stays in force before them.
+        const QByteArray environment = qgetenv("PGOPTIONS");
+        if (!environment.isEmpty())
+            options = environment + ' ' + options;
         settings.emplace_back("options", options);
+    }
     const QString zone = postgresSessionTimeZone();
 
     std::vector<const char *> keys, values;

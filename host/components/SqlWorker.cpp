@@ -50,8 +50,15 @@ struct SqlWorker::Private
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(where.driver, name);
         applyConnectionParams(db, where);
-        db.setConnectOptions(where.connectOptions);
+        // The time-outs and the session of the host's connection: a search never waits for ever on
+        // a server that stalls, and reads dates in the user's zone.
+        db.setConnectOptions(qtDriverOptions(where));
         if (db.open()) {
+            if (where.driver == u"QPSQL"_s) {
+                *error = setUpPostgresSession(db, where, connectionDescription(where));
+                if (!error->isEmpty())
+                    db.close();
+            }
             if (where.driver == u"QSQLITE"_s) {
                 // Long scans in index order read pages all over the file: map it, and keep more
                 // of it cached than SQLite's default 2 MB.

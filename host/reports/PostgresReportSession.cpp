@@ -39,10 +39,10 @@ bool PostgresReportSession::open(QString *error)
     // Keywords and values apart (never one connection string put together from pieces), so that
     // no setting can smuggle another in.
     std::vector<std::pair<QByteArray, QByteArray>> settings;
-    // PGOPTIONS, which libpq reads only when no options are given, stays in force.
-    QByteArray options = qgetenv("PGOPTIONS");
-    if (!options.isEmpty())
-        options += ' ';
+    // Only the options the settings give go in the startup packet: a connection pooler refuses
+    // that parameter, and without it libpq reads PGOPTIONS. The session's own settings are given
+    // to each transaction instead (begin).
+    QByteArray options;
     // The driver options of the settings, "KEY=VALUE;...", as the Qt driver takes them.
     for (const QString &option : params_.connectOptions.split(u';', Qt::SkipEmptyParts)) {
         const QString key = option.section(u'=', 0, 0).trimmed();
@@ -50,7 +50,7 @@ bool PostgresReportSession::open(QString *error)
         if (key.isEmpty())
             continue;
         if (key == u"options"_s)
-            options += value.toUtf8() + ' ';
+            options += (options.isEmpty() ? "" : " ") + value.toUtf8();
         else
             settings.emplace_back(key.toUtf8(), value.toUtf8());
     }
@@ -67,16 +67,14 @@ bool PostgresReportSession::open(QString *error)
         settings.emplace_back("connect_timeout", QByteArray::number(params_.connectTimeout));
     settings.emplace_back("client_encoding", "UTF8");
     settings.emplace_back("fallback_application_name", "omv-reports");
-    // The session the host gives every connection, and read-only by default. The zone's name
-    // holds no space or backslash (postgresSessionTimeZone), so it needs no escaping here.
-    options += "-c default_transaction_read_only=on -c DateStyle=ISO";
+    if (!options.isEmpty()) {
+        // Given options replace PGOPTIONS in libpq; it stays in force before them.
+        const QByteArray environment = qgetenv("PGOPTIONS");
+        if (!environment.isEmpty())
+            options = environment + ' ' + options;
+        settings.emplace_back("options", options);
+    }
     const QString zone = postgresSessionTimeZone();
-    if (!zone.isEmpty())
-        options += " -c TimeZone=" + zone.toUtf8();
-    const QString timeout = postgresStatementTimeoutMs(params_);
-    if (!timeout.isEmpty())
-        options += " -c statement_timeout=" + timeout.toLatin1();
-    settings.emplace_back("options", options);
 
     std::vector<const char *> keys, values;
     for (const auto &[key, value] : settings) {
@@ -98,6 +96,7 @@ bool PostgresReportSession::open(QString *error)
                 u"o servidor não respondeu em %1 s (%2)."_s.arg(params_.connectTimeout).arg(reason);
         return fail(reason.isEmpty() ? u"erro desconhecido."_s : reason);
     }
+    transactionSetup_ = transactionSetup(zone);
     // The zone date-time parameters are given in: the one set above, else the server's.
     zone_ = QTimeZone(zone.toLatin1());
     if (!zone_.isValid()) {
@@ -122,17 +121,42 @@ bool PostgresReportSession::command(const char *text, QString *error)
     return ok;
 }
 
+QByteArray PostgresReportSession::transactionSetup(const QString &zone) const
+{
+    // SET LOCAL lasts as long as the transaction: through a pooler in transaction mode the next
+    // transaction may run on another server connection, and a setting made for the whole
+    // session would stay behind on this one for other clients. For the same reason the formats
+    // the values are read in are set here: another client's session may have changed them on
+    // the server connection this transaction runs on.
+    QByteArray setup = "BEGIN TRANSACTION READ ONLY; SET LOCAL DateStyle = ISO; "
+                       "SET LOCAL bytea_output = hex;";
+    if (!zone.isEmpty()) {
+        const QByteArray name = zone.toUtf8();
+        if (char *literal = PQescapeLiteral(conn_, name.constData(), size_t(name.size()))) {
+            setup += " SET LOCAL TimeZone = " + QByteArray(literal) + ';';
+            PQfreemem(literal);
+        }
+    }
+    // No limit is said as well (0): another client's limit may be in force on the connection.
+    const QString timeout = postgresStatementTimeoutMs(params_);
+    setup += " SET LOCAL statement_timeout = " +
+             (timeout.isEmpty() ? QByteArray("0") : timeout.toLatin1()) + ';';
+    // The first query takes the snapshot.
+    return setup + " SELECT 1";
+}
+
 bool PostgresReportSession::begin(QString *error)
 {
     // The transaction is read-only from its start, and its first query takes the snapshot: from
     // then on the server refuses to make it read-write (transaction_read_only can no longer be
-    // turned off), whatever a statement says.
+    // turned off), whatever a statement says. One round trip: the settings and the snapshot go
+    // with the BEGIN.
     QString reason;
-    if (command("BEGIN TRANSACTION READ ONLY", &reason)) {
-        inTransaction_ = true;
-        if (command("SELECT 1", &reason))
-            return true;
-    }
+    inTransaction_ = true;
+    if (command(transactionSetup_.constData(), &reason))
+        return true;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        inTransaction_ = false;
     *error = u"Não foi possível iniciar a leitura em %1: %2"_s.arg(description(), reason);
     return false;
 }

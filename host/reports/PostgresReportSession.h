@@ -1,12 +1,15 @@
 #pragma once
 // The report engine's own PostgreSQL session, through libpq: the server, database and login of
-// the [database] settings with the session the host gives every connection (its time zone, the
-// statement time-out), read-only by default, and each report inside a READ ONLY transaction.
+// the [database] settings, each report inside a READ ONLY transaction that is given the settings
+// the host gives every connection (its time zone, the statement time-out). The settings belong to
+// the transaction, never to the session, so the session works through a connection pooler in
+// transaction mode.
 // Statements go through the extended protocol (ReportRowCursor for PostgreSQL), which takes one
 // command per statement. One statement runs at a time; whoever starts one marks the session
 // busy, and drain() stops what is left of it. Not thread-safe: one thread at a time.
 #include <vcl/TConnectionParams.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QTimeZone>
 
@@ -46,7 +49,11 @@ public:
     bool command(const char *text, QString *error);
 
 private:
+    // The commands that open a report's transaction.
+    QByteArray transactionSetup(const QString &zone) const;
+
     TConnectionParams params_;
+    QByteArray transactionSetup_;
     pg_conn *conn_ = nullptr;
     QTimeZone zone_;
     bool busy_ = false;

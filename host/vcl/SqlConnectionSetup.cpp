@@ -1,5 +1,13 @@
 #include "SqlConnectionSetup.h"
 
+#include "PostgresSessionSettings.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 void applyConnectionParams(QSqlDatabase &db, const TConnectionParams &params)
 {
     db.setDatabaseName(params.databaseName);
@@ -8,4 +16,50 @@ void applyConnectionParams(QSqlDatabase &db, const TConnectionParams &params)
         db.setPort(params.port);
     db.setUserName(params.userName);
     db.setPassword(params.password);
+}
+
+QString connectionDescription(const TConnectionParams &p)
+{
+    if (p.driver == u"QSQLITE"_s)
+        return u"%1 %2"_s.arg(p.driver, p.databaseName);
+    QString server = p.hostName.isEmpty() ? u"localhost"_s : p.hostName;
+    if (p.port > 0)
+        server += u':' + QString::number(p.port);
+    return u"%1 %2/%3"_s.arg(p.driver, server, p.databaseName);
+}
+
+QString qtDriverOptions(const TConnectionParams &params)
+{
+    QStringList options;
+    if (!params.connectOptions.isEmpty())
+        options.append(params.connectOptions);
+    if (params.driver == u"QPSQL"_s && params.connectTimeout > 0)
+        options.append(u"connect_timeout=%1"_s.arg(params.connectTimeout));
+    if (params.driver == u"QSQLITE"_s && params.statementTimeout > 0)
+        options.append(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(qint64(params.statementTimeout) * 1000));
+    return options.join(u';');
+}
+
+QString setUpPostgresSession(QSqlDatabase &db, const TConnectionParams &params,
+                             const QString &description)
+{
+    // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
+    // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
+    // between the server's zone and the user's. The zone's name holds no quote or backslash.
+    {
+        QSqlQuery set(db);
+        if (!set.exec(u"SET TIME ZONE '"_s + postgresSessionTimeZone() + u"'"_s))
+            return u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
+                description, set.lastError().text().trimmed());
+    }
+    const QString milliseconds = postgresStatementTimeoutMs(params);
+    if (milliseconds.isEmpty())
+        return {};
+    QSqlQuery set(db);
+    const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
+    set.bindValue(u":P_MS"_s, milliseconds);
+    if (!ok || !set.exec())
+        return u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(
+            description, set.lastError().text().trimmed());
+    return {};
 }

@@ -72,13 +72,7 @@ QString TADOConnection::Driver() const
 
 QString TADOConnection::Description() const
 {
-    const TConnectionParams &p = d->params;
-    if (p.driver == u"QSQLITE"_s)
-        return u"%1 %2"_s.arg(p.driver, p.databaseName);
-    QString server = p.hostName.isEmpty() ? u"localhost"_s : p.hostName;
-    if (p.port > 0)
-        server += u':' + QString::number(p.port);
-    return u"%1 %2/%3"_s.arg(p.driver, server, p.databaseName);
+    return connectionDescription(d->params);
 }
 
 QString TADOConnection::ConnectionName() const
@@ -126,7 +120,7 @@ void TADOConnection::Open()
                           ? QSqlDatabase::database(d->name, false)
                           : QSqlDatabase::addDatabase(p.driver, d->name);
     applyConnectionParams(db, p);
-    db.setConnectOptions(connectOptions());
+    db.setConnectOptions(qtDriverOptions(p));
     if (!db.open()) {
         // Never let a driver's message carry the secret along.
         QString reason = withoutPassword(db.lastError().text().trimmed(), p);
@@ -138,39 +132,14 @@ void TADOConnection::Open()
     if (sqliteFile)
         requireSqliteDatabase(db);
     if (p.driver == u"QPSQL"_s) {
-        useLocalTimeZone(db);
-        limitStatementTime(db);
+        const QString refused = setUpPostgresSession(db, p, Description());
+        if (!refused.isEmpty()) {
+            db.close();
+            throw EDatabaseError(refused);
+        }
     }
     d->connected = true;
     emit connectedChanged(true);
-}
-
-void TADOConnection::useLocalTimeZone(QSqlDatabase &db)
-{
-    // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
-    // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
-    // between the server's zone and the user's.
-    const QString zone = postgresSessionTimeZone();
-    QSqlQuery set(db);
-    if (!set.exec(u"SET TIME ZONE '"_s + zone + u"'"_s)) {
-        const QString reason = set.lastError().text().trimmed();
-        db.close();
-        throw EDatabaseError(u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
-            Description(), reason));
-    }
-}
-
-QString TADOConnection::connectOptions() const
-{
-    const TConnectionParams &p = d->params;
-    QStringList options;
-    if (!p.connectOptions.isEmpty())
-        options.append(p.connectOptions);
-    if (p.driver == u"QPSQL"_s && p.connectTimeout > 0)
-        options.append(u"connect_timeout=%1"_s.arg(p.connectTimeout));
-    if (p.driver == u"QSQLITE"_s && p.statementTimeout > 0)
-        options.append(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(qint64(p.statementTimeout) * 1000));
-    return options.join(u';');
 }
 
 void TADOConnection::requireSqliteDatabase(QSqlDatabase &db)
@@ -184,24 +153,6 @@ void TADOConnection::requireSqliteDatabase(QSqlDatabase &db)
         throw EDatabaseError(
             u"Não foi possível conectar ao banco de dados %1: o arquivo não é um banco de dados "
             u"SQLite (%2)."_s.arg(Description(), reason));
-    }
-}
-
-void TADOConnection::limitStatementTime(QSqlDatabase &db)
-{
-    const QString milliseconds = postgresStatementTimeoutMs(d->params);
-    if (milliseconds.isEmpty())
-        return;
-    QSqlQuery set(db);
-    const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
-    set.bindValue(u":P_MS"_s, milliseconds);
-    if (!ok || !set.exec()) {
-        const QString reason = set.lastError().text().trimmed();
-        set = QSqlQuery();
-        db.close();
-        throw EDatabaseError(
-            u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(Description(),
-                                                                                     reason));
     }
 }
 

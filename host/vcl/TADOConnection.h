@@ -73,10 +73,7 @@ signals:
     void connectedChanged(bool connected);
 
 private:
-    QString connectOptions() const;
     void requireSqliteDatabase(QSqlDatabase &db);
-    void useLocalTimeZone(QSqlDatabase &db);
-    void limitStatementTime(QSqlDatabase &db);
     struct Private;
     std::unique_ptr<Private> d;
 };

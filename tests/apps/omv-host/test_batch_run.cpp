@@ -5,6 +5,7 @@
 #include "HostProcess.h"
 #include "module/TestSettingsFile.h"
 #include "support/AppServerProcess.h"
+#include "support/DemoDatabases.h"
 #include "support/ReportRuns.h"
 #include "support/ServerRequirement.h"
 
@@ -477,4 +478,38 @@ TEST_F(BatchRunTest, APasswordFileOthersMayReadIsWarnedAboutOnStandardError)
                                                .arg(passwordFile)))
         << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(u"segredo"_s));
+}
+
+// The same demo data on SQLite and on PostgreSQL (through PgBouncer when OMV_PG_PORT names
+// one): the batch mode validates the filters on the host's connection and reads the report on its
+// own, and writes the same rows from both.
+TEST_F(BatchRunTest, WritesTheSameReportFromPostgresAsFromSqlite)
+{
+    DemoDatabases demo{500, 3000}; // every product code the filters name
+    demo.build();
+    ASSERT_TRUE(demo.sqliteError.isEmpty()) << demo.sqliteError.toStdString();
+    if (!demo.postgresSkip.isEmpty())
+        OMV_SKIP_OR_FAIL(demo.postgresSkip);
+    ASSERT_TRUE(demo.postgresError.isEmpty()) << demo.postgresError.toStdString();
+
+    const auto rowsFrom = [&](const TestSettingsFile::Values &database) {
+        settings.set(database);
+        const QString file = out(u"vendedores.csv"_s);
+        QFile::remove(file);
+        const HostRun run = batch(
+            valid + QStringList{u"--report"_s, u"Resumo por vendedor"_s, u"--save-as"_s, file});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        return reporttest::readCsv(file);
+    };
+    const QList<QStringList> fromSqlite = rowsFrom(
+        {{u"database/driver"_s, u"QSQLITE"_s}, {u"database/path"_s, demo.sqlite.databaseName}});
+    const QList<QStringList> fromPostgres =
+        rowsFrom({{u"database/driver"_s, u"QPSQL"_s},
+                  {u"database/host"_s, demo.postgres.hostName},
+                  {u"database/port"_s, demo.postgres.port},
+                  {u"database/name"_s, demo.postgres.databaseName},
+                  {u"database/user"_s, demo.postgres.userName},
+                  {u"database/passwordFile"_s, qEnvironmentVariable("OMV_PG_PASSWORD_FILE")}});
+    ASSERT_GT(fromSqlite.size(), 2);
+    EXPECT_EQ(fromPostgres, fromSqlite);
 }

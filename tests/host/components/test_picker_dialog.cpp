@@ -424,6 +424,54 @@ TEST_P(PickerOverQuery, WithoutAUserTheGivenKeysAreMarkedExactlyOrNothingChanges
 INSTANTIATE_TEST_SUITE_P(Engines, PickerOverQuery, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          engineName);
 
+// What an open picker costs the server, counted from outside in pg_stat_activity: the
+// connections of its two workers (the rows of a search, its counts), opened by the first search
+// and closed with the dialog. Over the server itself: a pooler keeps the server connections its
+// clients left.
+class PickerServerConnections : public PickerOverQuery
+{
+protected:
+    // Sessions on the test's database, the counting one left out; -1 when they cannot be had.
+    int sessions()
+    {
+        const QString name = u"picker-count"_s;
+        if (!QSqlDatabase::contains(name)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(database.params.driver, name);
+            applyConnectionParams(db, database.params);
+            if (!db.open())
+                return -1;
+        }
+        QSqlQuery count(QSqlDatabase::database(name, false));
+        if (!count.exec(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                        u"AND pid <> pg_backend_pid()"_s) ||
+            !count.next())
+            return -1;
+        return count.value(0).toInt();
+    }
+    void TearDown() override
+    {
+        QSqlDatabase::database(u"picker-count"_s, false).close();
+        QSqlDatabase::removeDatabase(u"picker-count"_s);
+    }
+};
+
+TEST_P(PickerServerConnections, ItsTwoWorkersHoldOneEachWhileThePickerIsOpen)
+{
+    const int before = sessions();
+    ASSERT_GE(before, 1) << "the query's own connection";
+    {
+        auto dialog = multiple();
+        type(*dialog, u"produto 99"_s);
+        EXPECT_EVENTUALLY_EQ(label(dialog.get(), "lblContagem"),
+                             u"0 de 1.001 marcados · 11 encontrados"_s);
+        EXPECT_EQ(sessions(), before + 2);
+    }
+    EXPECT_EVENTUALLY(sessions() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PickerServerConnections, ::testing::Values(Engine::Postgres),
+                         engineName);
+
 // Delivery locations as a data packet brings them: searched in memory, IDMARCADO never shown.
 class PickerOverClientDataSet : public ::testing::Test
 {

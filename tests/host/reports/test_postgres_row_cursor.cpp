@@ -2,6 +2,9 @@
 // other than UTC: every kind of bound value reaches the statement as that driver binds it,
 // columns come back with its types; placeholders become $n as that driver numbers them; a
 // statement cut short by the time-out says so in Portuguese; an early stop frees the session.
+// Through a pooler in transaction mode, the session's settings hold for its own transactions
+// only, whatever another client left on the server connection.
+#include "support/PgBouncerProcess.h"
 #include "support/ReportRuns.h"
 
 #include <reports/PostgresPlaceholders.h>
@@ -322,3 +325,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlaceholderCase> &info) {
         return std::string(info.param.name);
     });
+
+TEST(PostgresCursorThroughPooler, TransactionModeGivesEachRunItsSettingsAndLeavesNoneBehind)
+{
+    DATABASE_OR_SKIP(Engine::Postgres, db);
+    ZoneGuard zone("America/Sao_Paulo");
+    // One server connection, so every client below shares it.
+    PgBouncerProcess pooler(u"transaction"_s, 1);
+    OMV_REQUIRE_POOLER(pooler);
+    const TConnectionParams pooled = pooler.through(db);
+
+    // The host's connection leaves its session settings on that server connection: a 1 s
+    // statement time-out and Qt's escaped bytea output.
+    TConnectionParams host = pooled;
+    host.statementTimeout = 1;
+    TADOConnection hostConnection;
+    hostConnection.SetParams(host);
+    ASSERT_NO_THROW(hostConnection.Open());
+
+    // A report without a time limit, whose statement runs past the host's.
+    const QString sql =
+        u"SELECT current_setting('statement_timeout') AS A, current_setting('TimeZone') AS B, "
+        u"CAST('\\x00ff' AS BYTEA) AS C, pg_sleep(1.5) IS NOT NULL AS D"_s;
+    QString error;
+    const auto rows = cursorRows(pooled, sql, {}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), u"0"_s);
+    EXPECT_EQ(rows[0][1].toString(), u"America/Sao_Paulo"_s);
+    EXPECT_EQ(rows[0][2].toByteArray(), QByteArray("\x00\xff", 2));
+
+    // A run with its own limit leaves it behind for nobody.
+    TConnectionParams limited = pooled;
+    limited.statementTimeout = 7;
+    EXPECT_EQ(cursorRows(limited, u"SELECT current_setting('statement_timeout') AS A"_s, {}, &error)
+                  .value(0)
+                  .value(0)
+                  .toString(),
+              u"7s"_s)
+        << error.toStdString();
+    QSqlQuery after(hostConnection.database());
+    ASSERT_TRUE(after.exec(u"SELECT current_setting('statement_timeout')"_s))
+        << after.lastError().text().toStdString();
+    ASSERT_TRUE(after.next());
+    EXPECT_EQ(after.value(0).toString(), u"1s"_s);
+}

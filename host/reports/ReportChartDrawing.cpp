@@ -210,7 +210,14 @@ void drawAxes(ReportCanvas &canvas, const ReportChart &chart, const ReportChartD
         canvas.drawText(plot.left() - 3 - canvas.textWidth(tickTexts.at(t), Font::Regular, labelSize),
                         y + labelSize * 0.35, tickTexts.at(t), Font::Regular, labelSize);
     }
+    // Turned names stand slot * sin(turn) apart: closer than a line of text, only every few is
+    // drawn, so that none runs over the next (59 months leave room for about one in three).
+    const int every =
+        turned ? std::max(1, int(std::ceil(labelSize * 1.25 / (slot * std::sin(turn * pi / 180)))))
+               : 1;
     for (int c = 0; c < n; ++c) {
+        if (c % every != 0)
+            continue;
         const double centre = plot.left() + c * slot + slot / 2;
         if (turned) {
             // Ending under its slot, rising to the right.

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -281,6 +282,41 @@ TEST_P(ReportCharts, PdfPageRendersWithItsTextsAndAnEmptyChartSaysSemDados)
     const QImage image(png + u".png"_s);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(pixelsOf(image, ReportChartPalette::color(0)), 200);
+}
+
+// Many categories under a narrow plot: the turned names are drawn one in every few, so none runs
+// over the next, the first always.
+TEST_P(ReportCharts, ManyCategoryNamesAreThinnedOutNotDrawnOverEachOther)
+{
+    DATABASE_OR_SKIP(GetParam(), db);
+    const ReportDefinition def = definitionOf(definitionWithCharts(
+        uR"([{"type": "line", "title": "Itens por pedido", "category": "NRPEDIDO",
+              "series": [{"field": "VRITEM", "caption": "Itens", "aggregate": "count"}],
+              "position": "page", "width": 120, "height": 80}])"_s));
+    const QString target = dir.filePath(u"muitos.pdf"_s);
+    Binder binder;
+    PagedReportSink sink(std::make_unique<PdfStreamWriter>());
+    const ReportRunResult result = run(def, db, sink, binder, target);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QStringList orders = [&] {
+        QStringList out;
+        for (const QStringList &row :
+             sqliteCli(u"SELECT DISTINCT P.NRPEDIDO "_s + itemsFrom + u" ORDER BY 1"_s))
+            out.append(row.first());
+        return out;
+    }();
+    ASSERT_GT(orders.size(), 40) << "enough categories to crowd the axis";
+    bool ok = false;
+    const QString page = QString::number(result.pages);
+    const QStringList words =
+        runReader(u"pdftotext"_s, {u"-f"_s, page, u"-l"_s, page, target, u"-"_s}, &ok)
+            .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    qsizetype shown = 0;
+    for (const QString &order : orders)
+        shown += words.contains(order) ? 1 : 0;
+    EXPECT_TRUE(words.contains(orders.first()));
+    EXPECT_LT(shown, orders.size()) << "every name drawn: they run over each other";
+    EXPECT_GE(shown, orders.size() / 10) << shown << " of " << orders.size();
 }
 
 TEST_P(ReportCharts, PreviewPagesDrawTheChartThroughTheSameLayout)

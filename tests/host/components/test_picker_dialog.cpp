@@ -464,7 +464,8 @@ TEST_P(PickerServerConnections, ItsTwoWorkersHoldOneEachWhileThePickerIsOpen)
         type(*dialog, u"produto 99"_s);
         EXPECT_EVENTUALLY_EQ(label(dialog.get(), "lblContagem"),
                              u"0 de 1.001 marcados · 11 encontrados"_s);
-        EXPECT_EQ(sessions(), before + 2);
+        // Each worker connects on its first use, which a slow machine may still be busy with.
+        EXPECT_EVENTUALLY(sessions() == before + 2);
     }
     EXPECT_EVENTUALLY(sessions() == before);
 }

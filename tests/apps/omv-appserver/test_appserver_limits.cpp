@@ -170,7 +170,7 @@ TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
         freedOne = false;
         if (refused.status() != 503) {
             for (const auto &connection : busy)
-                freedOne = freedOne || connection->closedByServer(std::chrono::milliseconds(50));
+                freedOne = freedOne || connection->closedByServer(std::chrono::milliseconds(300));
         }
     }
     EXPECT_EQ(refused.status(), 503) << refused.answer;

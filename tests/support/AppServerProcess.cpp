@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,8 @@ QString AppServerProcess::start(Wait wait, std::chrono::milliseconds timeout)
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(environment_);
     process_->setStandardErrorFile(logDir_.filePath(u"stderr.log"_s), QIODevice::Append);
+    // A test process that dies (a crash, a sanitizer's abort, a kill) takes its server with it.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_->start(executable(), QStringList{u"--config"_s, settingsFile_, u"--listen"_s,
                                               u"127.0.0.1:%1"_s.arg(port_)} +
                                       extraArguments_);

@@ -65,7 +65,8 @@ QString captionOf(const QList<Choice> &list, const QString &value)
 QString seriesRow(const QJsonObject &series)
 {
     const QString field = series[u"field"_s].toString();
-    QString text = u"%1 (%2)"_s.arg(field, captionOf(aggregates, series[u"aggregate"_s].toString(u"sum"_s)));
+    QString text =
+        u"%1 (%2)"_s.arg(field, captionOf(aggregates, series[u"aggregate"_s].toString(u"sum"_s)));
     const QString caption = series[u"caption"_s].toString();
     if (!caption.isEmpty() && caption != field)
         text += u" — %1"_s.arg(caption);
@@ -258,7 +259,8 @@ void ReportChartEditor::refresh()
         const QJsonArray charts = document_.charts();
         for (int c = 0; c < charts.size(); ++c)
             list_->addItem(charts.at(c)[u"title"_s].toString(u"Gráfico %1"_s.arg(c + 1)));
-        list_->setCurrentRow(qMin(qMax(current, charts.isEmpty() ? -1 : 0), int(charts.size()) - 1));
+        list_->setCurrentRow(
+            qMin(qMax(current, charts.isEmpty() ? -1 : 0), int(charts.size()) - 1));
     }
     showChart(list_->currentRow());
 }

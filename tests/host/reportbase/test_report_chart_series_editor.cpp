@@ -7,13 +7,13 @@
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,7 +67,8 @@ protected:
     QJsonArray series() { return document().chartSeries(0); }
     // Alt+letter as the user types it, to whatever has the focus; a button so pressed clicks a
     // moment later, so this waits until its edit is there.
-    void alt(Qt::Key key, const std::function<bool()> &done = [] { return true; })
+    void alt(
+        Qt::Key key, const std::function<bool()> &done = [] { return true; })
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, key, Qt::AltModifier);
@@ -115,9 +116,9 @@ TEST_F(ChartSeriesEditor, EverySeriesIsEditedByKeyboardOneStepEachAndLoadsAsSave
     typeIn(caption, u"Pedidos"_s);
     EXPECT_EQ(QApplication::focusWidget(), aggregate);
     QTest::keyClick(aggregate, Qt::Key_Down); // "Contagem"
-    EXPECT_EQ(series().at(1).toObject(),
-              (QJsonObject{{u"field"_s, u"NRPEDIDO"_s}, {u"caption"_s, u"Pedidos"_s},
-                           {u"aggregate"_s, u"count"_s}}));
+    EXPECT_EQ(series().at(1).toObject(), (QJsonObject{{u"field"_s, u"NRPEDIDO"_s},
+                                                      {u"caption"_s, u"Pedidos"_s},
+                                                      {u"aggregate"_s, u"count"_s}}));
     EXPECT_EQ(series().at(0).toObject(),
               (QJsonObject{{u"field"_s, u"VRPEDIDO"_s}, {u"caption"_s, u"Valor"_s}}))
         << "the first series untouched";

@@ -1,8 +1,9 @@
 #pragma once
 // The designer's editor of a definition's charts: the list of them, "Novo gráfico" and "Excluir
-// gráfico", and the members of the chosen one (type, title, category, the first series' field,
-// caption and aggregate, position and group, size, limit). Every change is one undoable step of
-// the document; further series are kept as the file has them.
+// gráfico", and the members of the chosen one (type, title, category, position and group, size,
+// limit) with its series: the list of them, "Nova série", "Excluir série", "Subir", "Descer" and
+// the chosen one's field, caption and aggregate. Every change is one undoable step of the
+// document; a chart keeps one series at least, a pie exactly one.
 #include "reportbase_export.h"
 
 #include <QGroupBox>
@@ -11,6 +12,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class ReportDesignerDocument;
 
@@ -23,9 +25,11 @@ public:
     // Shows the document's charts again (after any change of it).
     void refresh();
     int currentChart() const;
+    int currentSeries() const;
 
 private:
     void showChart(int index);
+    void showSeries(int index);
     void edit(const QString &key, const QJsonValue &value);
     void editSeries(const QString &key, const QJsonValue &value);
 
@@ -34,6 +38,11 @@ private:
     QComboBox *type_ = nullptr;
     QLineEdit *title_ = nullptr;
     QLineEdit *category_ = nullptr;
+    QListWidget *seriesList_ = nullptr;
+    QPushButton *addSeries_ = nullptr;
+    QPushButton *removeSeries_ = nullptr;
+    QPushButton *seriesUp_ = nullptr;
+    QPushButton *seriesDown_ = nullptr;
     QLineEdit *seriesField_ = nullptr;
     QLineEdit *seriesCaption_ = nullptr;
     QComboBox *aggregate_ = nullptr;

@@ -350,6 +350,67 @@ void ReportDesignerDocument::removeChart(int index)
     edit(u"Excluir gráfico %1"_s.arg(index + 1), root);
 }
 
+QJsonArray ReportDesignerDocument::chartSeries(int chart) const
+{
+    return arrayItem(u"charts"_s, chart).value(u"series"_s).toArray();
+}
+
+QJsonObject ReportDesignerDocument::withChartSeries(int chart, const QJsonArray &series) const
+{
+    QJsonObject item = arrayItem(u"charts"_s, chart);
+    item[u"series"_s] = series;
+    return withArrayItem(u"charts"_s, chart, item);
+}
+
+void ReportDesignerDocument::setChartSeriesProperty(int chart, int series, const QString &key,
+                                                    const QJsonValue &value)
+{
+    QJsonArray items = chartSeries(chart);
+    if (series < 0 || series >= items.size())
+        return;
+    QJsonObject item = items.at(series).toObject();
+    if (value.isUndefined() || value.isNull())
+        item.remove(key);
+    else
+        item[key] = value;
+    items[series] = item;
+    edit(u"Gráfico %1, série %2: %3"_s.arg(chart + 1).arg(series + 1).arg(key),
+         withChartSeries(chart, items));
+}
+
+void ReportDesignerDocument::insertChartSeries(int chart, int at, const QJsonObject &series)
+{
+    if (chart < 0 || chart >= charts().size())
+        return;
+    QJsonArray items = chartSeries(chart);
+    if (arrayItem(u"charts"_s, chart).value(u"type"_s).toString() == u"pie"_s && !items.isEmpty())
+        return;
+    items.insert(qBound(0, at, int(items.size())), series);
+    edit(u"Gráfico %1: nova série"_s.arg(chart + 1), withChartSeries(chart, items));
+}
+
+void ReportDesignerDocument::removeChartSeries(int chart, int series)
+{
+    QJsonArray items = chartSeries(chart);
+    if (series < 0 || series >= items.size() || items.size() < 2)
+        return;
+    items.removeAt(series);
+    edit(u"Gráfico %1: excluir série %2"_s.arg(chart + 1).arg(series + 1),
+         withChartSeries(chart, items));
+}
+
+void ReportDesignerDocument::moveChartSeries(int chart, int from, int to)
+{
+    QJsonArray items = chartSeries(chart);
+    const int count = int(items.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    const QJsonValue moved = items.takeAt(from);
+    items.insert(to, moved);
+    edit(u"Gráfico %1: mover série %2"_s.arg(chart + 1).arg(from + 1),
+         withChartSeries(chart, items));
+}
+
 QStringList ReportDesignerDocument::totals() const
 {
     QStringList fields;

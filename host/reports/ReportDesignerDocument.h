@@ -62,6 +62,14 @@ public:
     void setChartProperty(int index, const QString &key, const QJsonValue &value);
     void insertChart(int at, const QJsonObject &chart);
     void removeChart(int index);
+    // The series of a chart: a member of one ("field", "caption", "aggregate"; undefined removes
+    // it), a new one, one less, one moved. A chart keeps at least one series and a pie exactly
+    // one, as the engine loads them: an edit that would break that is not made.
+    QJsonArray chartSeries(int chart) const;
+    void setChartSeriesProperty(int chart, int series, const QString &key, const QJsonValue &value);
+    void insertChartSeries(int chart, int at, const QJsonObject &series);
+    void removeChartSeries(int chart, int series);
+    void moveChartSeries(int chart, int from, int to);
 
     QStringList totals() const;
     void setTotals(const QStringList &fields);
@@ -105,6 +113,7 @@ private:
     QStringList placeholders(int index, const QString &sql) const;
     QJsonObject arrayItem(const QString &array, int index) const;
     QJsonObject withArrayItem(const QString &array, int index, const QJsonObject &item) const;
+    QJsonObject withChartSeries(int chart, const QJsonArray &series) const;
 
     QJsonObject root_;
     QString file_;

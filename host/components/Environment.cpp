@@ -4,6 +4,7 @@
 #include "TPictType.h"
 
 #include <vcl/Exceptions.h>
+#include <vcl/ServerAddressList.h>
 
 #include <QFile>
 #include <QDir>
@@ -143,6 +144,16 @@ EnvironmentLoadResult Environment::load(const QString &path)
     for (QStringView key : {ServerConnectTimeoutKey, ServerReadTimeoutKey}) {
         if (values.contains(key.toString()) && !parseMilliseconds(values.value(key.toString())))
             return invalid(key);
+    }
+    // A list of servers that is not well formed: which entry is wrong, now (a missing port may
+    // still be fine: a host that never calls the server needs none).
+    if (const QString url = ServerUrlKey.toString(); values.contains(url)) {
+        const ServerAddressList servers = ServerAddressList::parse(values.value(url).toString());
+        if (!servers.error().isEmpty())
+            return {makeError(Code::InvalidValue, file,
+                              u"Valor inválido para '%1' no arquivo de configurações '%2': '%3' "
+                              u"(%4)."_s.arg(url, file, values.value(url).toString(), servers.error()),
+                              url)};
     }
 
     if (const QString runs = MaxConcurrentRunsKey.toString(); values.contains(runs)) {

@@ -7,8 +7,9 @@
 //   branchName=MATRIZ           its name (NomeFiliProc)
 //   perBranch=false             per-branch mode (ModuFili): true/false, 1/0, sim/não, s/n
 //   [server]
-//   url=127.0.0.1               application server address (WebURL)
-//   port=8211                   its port, 1 to 65535 (WebPort)
+//   url=127.0.0.1               application server address (WebURL); or several, tried in
+//                               turn: "127.0.0.1:8211, 127.0.0.1:8212" (see ServerAddressList.h)
+//   port=8211                   its port, 1 to 65535 (WebPort): that of an entry without one
 //   connectTimeoutMs=5000       optional: milliseconds to wait for the server to accept a connection
 //   readTimeoutMs=15000         optional: milliseconds to wait for a remote call's answer
 //   tokenFile=server.token      optional: file holding the token the server asks for (relative

@@ -12,7 +12,9 @@ OMV_COMPONENTS_EXPORT QString FiliProc();
 OMV_COMPONENTS_EXPORT QString NomeFiliProc();
 // True in per-branch mode: the module works on the current branch only.
 OMV_COMPONENTS_EXPORT bool ModuFili();
-// The application server's address and port.
+// The application server's address and port. The address may list several servers, each with
+// or without a port of its own ("127.0.0.1:8211, 127.0.0.1:8212"); the port is that of an entry
+// without one. The socket connection reads the list (ServerAddressList.h).
 OMV_COMPONENTS_EXPORT QString WebURL();
 OMV_COMPONENTS_EXPORT int WebPort();
 // The edit mask of a code picture (TPictType; ptProduto is the product-tree code), and the

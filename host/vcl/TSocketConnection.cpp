@@ -1,6 +1,7 @@
 #include "TSocketConnection.h"
 
 #include "Exceptions.h"
+#include "ServerAddressList.h"
 #include "TApplication.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@ struct TSocketConnection::Private
     int connectTimeout = defaultConnectTimeout;
     int readTimeout = defaultReadTimeout;
     QString token;
+    QList<ServerAddress> servers; // as the last connect read Host and Port
+    qsizetype current = -1;       // the server in use, while connected
     std::unique_ptr<httplib::Client> client; // set while connected
 };
 
@@ -87,6 +90,18 @@ private:
 bool tookTheTimeout(const QElapsedTimer &timer, int readTimeout)
 {
     return timer.elapsed() >= qint64(readTimeout) * 9 / 10;
+}
+
+// A failure that stopped the request before any of it reached a server: the connection was
+// refused (or the name not found) or not accepted in time.
+bool neverSent(httplib::Error error)
+{
+    return error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout;
+}
+
+QString joined(const QStringList &failures)
+{
+    return failures.join(u"; "_s);
 }
 
 std::string pathSegment(const QString &text)
@@ -199,8 +214,16 @@ TAppServer TSocketConnection::AppServer()
 
 QString TSocketConnection::address() const
 {
-    const QString host = d->host.contains(u':') ? u"[%1]"_s.arg(d->host) : d->host;
-    return u"%1:%2"_s.arg(host).arg(d->port);
+    if (d->client && d->current >= 0 && d->current < d->servers.size())
+        return d->servers.at(d->current).text();
+    const QList<ServerAddress> listed =
+        ServerAddressList::parse(d->host).withDefaultPort(d->port);
+    if (listed.isEmpty())
+        return ServerAddress{d->host.trimmed(), d->port}.text();
+    QStringList texts;
+    for (const ServerAddress &server : listed)
+        texts.append(server.text());
+    return texts.join(u", "_s);
 }
 
 void TSocketConnection::connectFailed(const ESocketConnectionError &error)
@@ -213,37 +236,70 @@ void TSocketConnection::establish()
     if (BeforeConnect)
         BeforeConnect(this);
     prepareConnect();
-    const QString host = d->host.trimmed();
-    if (host.isEmpty() || d->port < 1 || d->port > 65535)
-        throw ESocketConnectionError(
+    const ServerAddressList listed = ServerAddressList::parse(d->host);
+    const QList<ServerAddress> servers = listed.withDefaultPort(d->port);
+    if (servers.isEmpty()) {
+        const QString configured =
             u"O endereço do servidor de aplicação não está configurado corretamente "
-            "(servidor '%1', porta %2)."_s.arg(d->host)
-                .arg(d->port));
+            "(servidor '%1', porta %2)"_s.arg(d->host)
+                .arg(d->port);
+        QString why = listed.error();
+        if (why.isEmpty() && listed.entries().size() > 1)
+            why = u"'%1' não diz a porta"_s.arg(listed.missingPort());
+        throw ESocketConnectionError(why.isEmpty() ? QString(configured + u"."_s)
+                                                   : QString(configured + u": "_s + why + u"."_s));
+    }
+    d->servers = servers;
     if (d->serverName.isEmpty())
         throw ESocketConnectionError(
             u"A conexão com o servidor de aplicação em %1 não diz qual módulo remoto usar."_s.arg(
                 address()));
 
-    auto client = std::make_unique<httplib::Client>(host.toStdString(), d->port);
-    client->set_keep_alive(true);
-    setTimeout(*client, &httplib::Client::set_connection_timeout, d->connectTimeout);
-    setTimeout(*client, &httplib::Client::set_read_timeout, d->readTimeout);
-    setTimeout(*client, &httplib::Client::set_write_timeout, d->readTimeout);
-    if (!d->token.isEmpty())
-        client->set_bearer_token_auth(d->token.toStdString());
-
     const WaitCursor wait;
-    QElapsedTimer timer;
-    timer.start();
-    const httplib::Result answer = client->Get("/health");
-    if (!answer)
+    QStringList failures;
+    if (!connectToFirstAnswering(-1, failures)) {
+        if (d->servers.size() == 1)
+            throw ESocketConnectionError(
+                u"Não foi possível conectar ao servidor de aplicação em %1."_s.arg(failures.first()));
         throw ESocketConnectionError(
-            u"Não foi possível conectar ao servidor de aplicação em %1: %2."_s.arg(
-                address(), reason(answer.error(), tookTheTimeout(timer, d->readTimeout),
-                                  d->connectTimeout, d->readTimeout)));
-    d->client = std::move(client);
+            u"Não foi possível conectar a nenhum dos servidores de aplicação: %1."_s.arg(
+                joined(failures)));
+    }
     if (AfterConnect)
         AfterConnect(this);
+}
+
+bool TSocketConnection::connectToFirstAnswering(qsizetype skip, QStringList &failures)
+{
+    dropConnection();
+    for (qsizetype i = 0; i < d->servers.size(); ++i) {
+        if (i == skip)
+            continue;
+        const ServerAddress &server = d->servers.at(i);
+        auto client = std::make_unique<httplib::Client>(server.host.toStdString(), server.port);
+        client->set_keep_alive(true);
+        setTimeout(*client, &httplib::Client::set_connection_timeout, d->connectTimeout);
+        setTimeout(*client, &httplib::Client::set_read_timeout, d->readTimeout);
+        setTimeout(*client, &httplib::Client::set_write_timeout, d->readTimeout);
+        if (!d->token.isEmpty())
+            client->set_bearer_token_auth(d->token.toStdString());
+
+        QElapsedTimer timer;
+        timer.start();
+        const httplib::Result answer = client->Get("/health");
+        if (answer) {
+            d->client = std::move(client);
+            d->current = i;
+            return true;
+        }
+        // A single server is named "host:port: reason", as it always was; in a list each one
+        // carries its reason in parentheses.
+        const QString why = reason(answer.error(), tookTheTimeout(timer, d->readTimeout),
+                                   d->connectTimeout, d->readTimeout);
+        failures.append(d->servers.size() == 1 ? u"%1: %2"_s.arg(server.text(), why)
+                                               : u"%1 (%2)"_s.arg(server.text(), why));
+    }
+    return false;
 }
 
 void TSocketConnection::dropConnection()
@@ -251,6 +307,7 @@ void TSocketConnection::dropConnection()
     if (d->client)
         d->client->stop();
     d->client.reset();
+    d->current = -1;
 }
 
 QVariant TSocketConnection::dispatch(const QString &method, QVariantList &arguments)
@@ -277,6 +334,19 @@ QVariant TSocketConnection::dispatch(const QString &method, QVariantList &argume
     if (!answer && kept && !timedOut &&
         (answer.error() == httplib::Error::Read || answer.error() == httplib::Error::Write)) {
         d->client->stop();
+        timer.restart();
+        answer = post();
+        timedOut = !answer && tookTheTimeout(timer, d->readTimeout);
+    }
+    // The server in use refused a fresh connection or did not accept it in time: nothing of the
+    // call reached it, so the first other listed server that answers takes it.
+    if (!answer && neverSent(answer.error()) && d->servers.size() > 1) {
+        QStringList failures{u"%1 (%2)"_s.arg(
+            address(), reason(answer.error(), timedOut, d->connectTimeout, d->readTimeout))};
+        if (!connectToFirstAnswering(d->current, failures))
+            throw ESocketConnectionError(
+                u"A chamada de %1 falhou: nenhum dos servidores de aplicação respondeu: %2."_s.arg(
+                    method, joined(failures)));
         timer.restart();
         answer = post();
         timedOut = !answer && tookTheTimeout(timer, d->readTimeout);

@@ -1,7 +1,8 @@
 #pragma once
 // The VCL's socket connection of the multi-tier data layer: the link to one remote data module
-// (ServerName) of an application server at Host:Port. The transport is HTTP/1.1 over one
-// kept-alive connection; a remote method is called through AppServer(), by name, with one
+// (ServerName) of an application server at Host:Port. Host may list several servers (see
+// ServerAddressList.h: "127.0.0.1:8211, 127.0.0.1:8212", Port the port of an entry without one).
+// The transport is HTTP/1.1 over one kept-alive connection; a remote method is called through AppServer(), by name, with one
 // argument, synchronously:
 //   POST /rdm/<ServerName>/<Method>   {"args":[<argument>]}
 // An answer whose body is a JSON object (the result envelope) is the call's result, as a
@@ -10,16 +11,21 @@
 // 200, and raises ESocketConnectionError otherwise.
 //
 // Connecting (SetConnected(true), Open) calls BeforeConnect first, so its handler can set Host and
-// Port, then asks GET /health: any HTTP answer means the server is there. A failed connect goes to
-// connectFailed, which raises ESocketConnectionError (a subclass may decide otherwise), and leaves
+// Port, then asks GET /health of each listed server in turn: the first that gives any HTTP answer
+// is the one the connection uses; one that refuses the connection, does not accept it within the
+// connect time-out or gives no answer is passed over. When none answers the connect has failed,
+// and the message names every server with its reason. A failed connect goes to connectFailed, which raises ESocketConnectionError (a subclass may decide otherwise), and leaves
 // the connection closed. A remote call on a closed connection connects first, BeforeConnect
 // included, and raises when that fails, whatever connectFailed does.
 //
 // A request that fails on a connection kept alive from an earlier call (the server closed it, or
 // was restarted) is sent once more on a fresh connection; the remote data modules served to this
-// host only read, so the repeat is harmless. A failure on a fresh connection, and a read time-out,
-// raise ESocketConnectionError naming host and port, and close the connection, so that the next
-// call connects afresh. The bearer token never appears in a message.
+// host only read, so the repeat is harmless. When a fresh connection to the server in use is
+// refused or not accepted in time, nothing of the call has reached it, and the call goes to the
+// first other listed server that answers. A request that was sent is never given to another
+// server, and a read time-out is not repeated. A failure raises ESocketConnectionError naming the
+// server (or, when none answered, all of them), and closes the connection, so that the next call
+// connects afresh. The bearer token never appears in a message.
 //
 // BeforeConnect, AfterConnect, BeforeDisconnect and AfterDisconnect are called directly: an
 // exception from one of them reaches the caller of SetConnected. While it connects or calls, the
@@ -72,7 +78,8 @@ public:
     // The remote data module's dispatch object.
     TAppServer AppServer();
 
-    // "host:port" as messages name the server ("[::1]:8211" for an IPv6 address).
+    // "host:port" as messages name the server ("[::1]:8211" for an IPv6 address): the one in use
+    // while connected, else the listed ones separated by ", ".
     QString address() const;
 
     TNotifyEvent BeforeConnect;
@@ -93,6 +100,9 @@ private:
 
     // Connects or raises ESocketConnectionError.
     void establish();
+    // Asks the listed servers in turn, passing over the one at index skip, until one answers;
+    // the reasons of those that did not are appended to failures ("host:port (reason)").
+    bool connectToFirstAnswering(qsizetype skip, QStringList &failures);
     // Posts one call; by-reference arguments are written back into arguments.
     QVariant dispatch(const QString &method, QVariantList &arguments);
     void dropConnection();

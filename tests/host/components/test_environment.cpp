@@ -74,6 +74,17 @@ TEST_F(EnvironmentTest, ServicesAnswerFromTheLoadedFile)
     EXPECT_TRUE(Environment::current().fileName().endsWith(u"omv.ini"_s));
 }
 
+// An unquoted list (the INI reader splits it at the commas) reads back as written.
+TEST_F(EnvironmentTest, SeveralServersReadBackAsOneList)
+{
+    const QString file = write(u"servers.ini"_s, "[server]\nurl=127.0.0.1:8211, [::1]:8212,srv-c\n"
+                                                 "port=8300\n");
+    const EnvironmentLoadResult result = Environment::load(file);
+    ASSERT_TRUE(result.ok()) << s(result.error.message);
+    EXPECT_EQ(s(WebURL()), "127.0.0.1:8211, [::1]:8212, srv-c");
+    EXPECT_EQ(WebPort(), 8300);
+}
+
 TEST_F(EnvironmentTest, EveryCallReadsTheCurrentValues)
 {
     ASSERT_TRUE(Environment::load(hostSettings()).ok());
@@ -152,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"port_out_of_range", "[server]\nport=70000\n",
                       EnvironmentError::Code::InvalidValue, u"Valor inválido para 'server/port'"_s,
                       u"server/port"_s},
+        LoadErrorCase{"server_list_with_a_bad_port",
+                      "[server]\nurl=127.0.0.1:8211, 127.0.0.1:99999\n",
+                      EnvironmentError::Code::InvalidValue, u"Valor inválido para 'server/url'"_s,
+                      u"server/url"_s},
         LoadErrorCase{"bad_per_branch", "[environment]\nperBranch=talvez\n",
                       EnvironmentError::Code::InvalidValue,
                       u"Valor inválido para 'environment/perBranch'"_s, u"environment/perBranch"_s},

@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailedConnectCase{"ipv6_loopback_quiet", false, u"::1"_s, true,
                           "Não foi possível conectar ao servidor de aplicação em [::1]:%p: a "
                           "conexão foi recusada ou o endereço não foi encontrado."},
+        FailedConnectCase{"list_entry_without_port", true, u"127.0.0.1:8211, 127.0.0.1"_s, false,
+                          "O endereço do servidor de aplicação não está configurado corretamente "
+                          "(servidor '127.0.0.1:8211, 127.0.0.1', porta 0): '127.0.0.1' não diz a "
+                          "porta."},
         FailedConnectCase{"not_configured_quiet", false, u""_s, false,
                           "O endereço do servidor de aplicação não está configurado corretamente "
                           "(servidor '', porta 0)."}),

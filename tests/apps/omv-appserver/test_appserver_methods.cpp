@@ -342,20 +342,19 @@ TEST_P(ServedDemo, SigtermAnswersTheConnectionsWaitingInTheListenQueue)
     }
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    // Those the server took before the signal reached it may be answered as kept alive; all
+    // must be answered.
     int answered = 0;
-    int told = 0;
     std::string firstLost;
     for (auto &connection : connections) {
         const std::string answer = connection->receive(std::chrono::seconds(10));
         if (answer.find("HTTP/1.1 200 ") == 0 && answer.find("\"IDBLPRCOMEST\"") != std::string::npos) {
             ++answered;
-            told += answer.find("\r\nConnection: close\r\n") != std::string::npos;
         } else if (firstLost.empty()) {
             firstLost = answer.empty() ? std::string("(no answer: reset or closed)") : answer;
         }
     }
     EXPECT_EQ(answered, burst) << firstLost;
-    EXPECT_EQ(told, answered);
     EXPECT_EQ(server->stop(), 0) << server->standardError().right(2000).toStdString();
 }
 

@@ -98,20 +98,51 @@ void HttpServer::accept()
 {
     // Each connection lives on one loop, whose one thread runs all its handlers.
     io_->acceptor->async_accept(io_->next(), [this](error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !io_->acceptor->is_open())
+        if (error == asio::error::operation_aborted)
             return;
-        if (!error) {
-            socket.set_option(tcp::no_delay(true), error);
-            error_code peerError;
-            const tcp::endpoint peer = socket.remote_endpoint(peerError);
-            const std::string address = peerError ? std::string() : peer.address().to_string();
-            if (!peerError && registry_.admit(address))
-                std::make_shared<HttpSession>(std::move(socket), context_, address)->start();
-            else if (!peerError && !context_.stopping)
-                HttpSession::refuse(std::move(socket));
-        }
-        accept();
+        // A connection taken just before the stop is served like those left in the queue.
+        if (!error)
+            take(std::move(socket));
+        if (!context_.stopping && io_->acceptor->is_open())
+            accept();
     });
+}
+
+void HttpServer::take(tcp::socket socket)
+{
+    error_code error;
+    socket.set_option(tcp::no_delay(true), error);
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error)
+        return; // the client has gone already
+    const std::string address = peer.address().to_string();
+    if (registry_.admit(address))
+        std::make_shared<HttpSession>(std::move(socket), context_, address)->start();
+    else
+        HttpSession::refuse(std::move(socket));
+}
+
+// The connections the kernel has completed but the server not yet taken: closing the listener
+// would reset them, so they are taken now, without waiting, and served as any other after the
+// stop (their answers say Connection: close).
+void HttpServer::takeQueued()
+{
+    tcp::acceptor &acceptor = *io_->acceptor;
+    error_code error;
+    acceptor.non_blocking(true, error);
+    if (error)
+        return;
+    for (;;) {
+        tcp::socket socket(io_->next());
+        acceptor.accept(socket, error);
+        if (error == asio::error::would_block || error == asio::error::try_again)
+            return;
+        if (error == asio::error::interrupted || error == asio::error::connection_aborted)
+            continue;
+        if (error)
+            return; // out of descriptors or the like: what is left cannot be taken
+        take(std::move(socket));
+    }
 }
 
 void HttpServer::serve()
@@ -132,10 +163,18 @@ void HttpServer::stopGracefully()
     asio::post(*io_->loops.front(), [this] {
         context_.stopping = true;
         error_code ignored;
-        io_->acceptor->close(ignored);
-        registry_.stop();
-        // Each loop now ends once its last connection has.
-        for (Io::Guard &guard : io_->guards)
-            guard.reset();
+        // The accept under way ends; one that has already taken a connection still hands it
+        // over (its handler is queued before the step below).
+        io_->acceptor->cancel(ignored);
+        takeQueued();
+        asio::post(*io_->loops.front(), [this] {
+            takeQueued(); // what came in meanwhile
+            error_code closeError;
+            io_->acceptor->close(closeError);
+            registry_.stop();
+            // Each loop now ends once its last connection has.
+            for (Io::Guard &guard : io_->guards)
+                guard.reset();
+        });
     });
 }

@@ -6,12 +6,15 @@
 //
 // A few I/O threads read and write every connection (HttpSession); the workers (WorkerPool) run
 // the calls, each on its own database connection. stopGracefully() stops taking connections,
-// closes the idle ones and lets every request received be answered, with Connection: close.
+// closes the idle ones and lets every request received be answered, with Connection: close;
+// connections still waiting in the listen queue are taken and answered first.
 #include "AccessToken.h"
 #include "AppServerConfig.h"
 #include "ConnectionRegistry.h"
 #include "ServerContext.h"
 #include "WorkerPool.h"
+
+#include <boost/asio/ip/tcp.hpp>
 
 #include <memory>
 #include <optional>
@@ -42,6 +45,8 @@ public:
 private:
     struct Io;
     void accept();
+    void take(boost::asio::ip::tcp::socket socket);
+    void takeQueued();
 
     WorkerPool workers_;
     ConnectionRegistry registry_;

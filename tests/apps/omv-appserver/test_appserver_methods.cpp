@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -317,6 +318,43 @@ TEST_P(ServedDemo, SigtermUnderLoadLosesNoRequestOnKeptAliveConnections)
     EXPECT_GE(beforeSigterm, 400) << "the load was running when SIGTERM came";
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(toldToClose, 8);
+    EXPECT_EQ(server->stop(), 0) << server->standardError().right(2000).toStdString();
+}
+
+// Connections the kernel completed before the signal wait in the listen queue, not yet taken
+// by the server. The server is held still (SIGSTOP) while a burst of clients connects and sends,
+// so that most of them are in that queue when SIGTERM comes: each must be answered, none reset.
+TEST_P(ServedDemo, SigtermAnswersTheConnectionsWaitingInTheListenQueue)
+{
+    constexpr int burst = 300;
+    ASSERT_TRUE(startServer({{u"appserver/connections"_s, 1024}, {u"appserver/connectionsPerAddress"_s, 1024}}));
+    const std::string body = R"({"args":["0001"]})";
+    const std::string request = "POST /rdm/Omv07230.rdmMovPed/GetParamFilial HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    const pid_t pid = pid_t(server->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < burst; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(connections.back()->connected()) << "connect " << i;
+        ASSERT_TRUE(connections.back()->send(request)) << "send " << i;
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    // Those the server took before the signal reached it may be answered as kept alive; all
+    // must be answered.
+    int answered = 0;
+    std::string firstLost;
+    for (auto &connection : connections) {
+        const std::string answer = connection->receive(std::chrono::seconds(10));
+        if (answer.find("HTTP/1.1 200 ") == 0 && answer.find("\"IDBLPRCOMEST\"") != std::string::npos) {
+            ++answered;
+        } else if (firstLost.empty()) {
+            firstLost = answer.empty() ? std::string("(no answer: reset or closed)") : answer;
+        }
+    }
+    EXPECT_EQ(answered, burst) << firstLost;
     EXPECT_EQ(server->stop(), 0) << server->standardError().right(2000).toStdString();
 }
 

@@ -276,37 +276,17 @@ QJsonArray ReportDesignerDocument::groups() const
 void ReportDesignerDocument::setGroupProperty(int index, const QString &key,
                                               const QJsonValue &value)
 {
-    if (index < 0 || index >= groups().size())
-        return;
-    QJsonObject item = arrayItem(u"groups"_s, index);
-    if (value.isUndefined())
-        item.remove(key);
-    else
-        item[key] = value;
-    edit(u"Grupo %1: %2"_s.arg(index + 1).arg(key), withArrayItem(u"groups"_s, index, item));
+    setArrayItemMember(u"groups"_s, index, key, value, u"Grupo %1: %2"_s.arg(index + 1).arg(key));
 }
 
 void ReportDesignerDocument::insertGroup(int at, const QJsonObject &group)
 {
-    QJsonObject root = root_;
-    QJsonArray items = groups();
-    items.insert(qBound(0, at, int(items.size())), group);
-    root[u"groups"_s] = items;
-    edit(u"Novo grupo"_s, root);
+    insertArrayItem(u"groups"_s, at, group, u"Novo grupo"_s);
 }
 
 void ReportDesignerDocument::removeGroup(int index)
 {
-    QJsonArray items = groups();
-    if (index < 0 || index >= items.size())
-        return;
-    items.removeAt(index);
-    QJsonObject root = root_;
-    if (items.isEmpty())
-        root.remove(u"groups"_s);
-    else
-        root[u"groups"_s] = items;
-    edit(u"Excluir grupo %1"_s.arg(index + 1), root);
+    removeArrayItem(u"groups"_s, index, u"Excluir grupo %1"_s.arg(index + 1));
 }
 
 QJsonArray ReportDesignerDocument::charts() const
@@ -317,37 +297,58 @@ QJsonArray ReportDesignerDocument::charts() const
 void ReportDesignerDocument::setChartProperty(int index, const QString &key,
                                               const QJsonValue &value)
 {
-    if (index < 0 || index >= charts().size())
-        return;
-    QJsonObject item = arrayItem(u"charts"_s, index);
-    if (value.isUndefined() || value.isNull())
-        item.remove(key);
-    else
-        item[key] = value;
-    edit(u"Gráfico %1: %2"_s.arg(index + 1).arg(key), withArrayItem(u"charts"_s, index, item));
+    // A chart member set to null is taken out, as a column's is.
+    const QJsonValue member = value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
+    setArrayItemMember(u"charts"_s, index, key, member, u"Gráfico %1: %2"_s.arg(index + 1).arg(key));
 }
 
 void ReportDesignerDocument::insertChart(int at, const QJsonObject &chart)
 {
-    QJsonObject root = root_;
-    QJsonArray items = charts();
-    items.insert(qBound(0, at, int(items.size())), chart);
-    root[u"charts"_s] = items;
-    edit(u"Novo gráfico"_s, root);
+    insertArrayItem(u"charts"_s, at, chart, u"Novo gráfico"_s);
 }
 
 void ReportDesignerDocument::removeChart(int index)
 {
-    QJsonArray items = charts();
+    removeArrayItem(u"charts"_s, index, u"Excluir gráfico %1"_s.arg(index + 1));
+}
+
+// The edits of the groups and the charts, each an item of an array of the definition; an array
+// left empty is taken out, so a definition gains no member it was not given.
+void ReportDesignerDocument::setArrayItemMember(const QString &array, int index, const QString &key,
+                                                const QJsonValue &value, const QString &text)
+{
+    if (index < 0 || index >= root_.value(array).toArray().size())
+        return;
+    QJsonObject item = arrayItem(array, index);
+    if (value.isUndefined())
+        item.remove(key);
+    else
+        item[key] = value;
+    edit(text, withArrayItem(array, index, item));
+}
+
+void ReportDesignerDocument::insertArrayItem(const QString &array, int at, const QJsonObject &item,
+                                             const QString &text)
+{
+    QJsonObject root = root_;
+    QJsonArray items = root_.value(array).toArray();
+    items.insert(qBound(0, at, int(items.size())), item);
+    root[array] = items;
+    edit(text, root);
+}
+
+void ReportDesignerDocument::removeArrayItem(const QString &array, int index, const QString &text)
+{
+    QJsonArray items = root_.value(array).toArray();
     if (index < 0 || index >= items.size())
         return;
     items.removeAt(index);
     QJsonObject root = root_;
     if (items.isEmpty())
-        root.remove(u"charts"_s);
+        root.remove(array);
     else
-        root[u"charts"_s] = items;
-    edit(u"Excluir gráfico %1"_s.arg(index + 1), root);
+        root[array] = items;
+    edit(text, root);
 }
 
 QJsonArray ReportDesignerDocument::chartSeries(int chart) const

@@ -114,6 +114,10 @@ private:
     QJsonObject arrayItem(const QString &array, int index) const;
     QJsonObject withArrayItem(const QString &array, int index, const QJsonObject &item) const;
     QJsonObject withChartSeries(int chart, const QJsonArray &series) const;
+    void setArrayItemMember(const QString &array, int index, const QString &key,
+                            const QJsonValue &value, const QString &text);
+    void insertArrayItem(const QString &array, int at, const QJsonObject &item, const QString &text);
+    void removeArrayItem(const QString &array, int index, const QString &text);
 
     QJsonObject root_;
     QString file_;

@@ -299,7 +299,8 @@ void ReportDesignerDocument::setChartProperty(int index, const QString &key,
 {
     // A chart member set to null is taken out, as a column's is.
     const QJsonValue member = value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
-    setArrayItemMember(u"charts"_s, index, key, member, u"Gráfico %1: %2"_s.arg(index + 1).arg(key));
+    setArrayItemMember(u"charts"_s, index, key, member,
+                       u"Gráfico %1: %2"_s.arg(index + 1).arg(key));
 }
 
 void ReportDesignerDocument::insertChart(int at, const QJsonObject &chart)

@@ -1,5 +1,6 @@
 #include "ReportBandView.h"
 
+#include <reports/ReportChartNames.h>
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 
@@ -24,20 +25,12 @@ constexpr double engineTextPoints = 8; // the size the engine prints captions an
 // What a chart band says: the kind of chart, its series over its category, its size.
 QString chartSummary(const QJsonObject &chart)
 {
-    const QString type = chart.value(u"type"_s).toString();
-    const QString kind = type == u"bar"_s             ? u"Barras"_s
-                         : type == u"horizontalBar"_s ? u"Barras horizontais"_s
-                         : type == u"line"_s          ? u"Linha"_s
-                         : type == u"pie"_s           ? u"Pizza"_s
-                                                      : type;
+    const QString kind = reportChartCaption(reportChartTypes(), chart.value(u"type"_s).toString());
     QStringList series;
     for (const QJsonValue &s : chart.value(u"series"_s).toArray()) {
         const QString aggregate = s[u"aggregate"_s].toString(u"sum"_s);
-        const QString shown = aggregate == u"count"_s ? u"contagem"_s
-                              : aggregate == u"avg"_s ? u"média"_s
-                              : aggregate == u"min"_s ? u"mínimo"_s
-                              : aggregate == u"max"_s ? u"máximo"_s
-                                                      : u"soma"_s;
+        const int how = reportChartChoiceIndex(reportChartAggregates(), aggregate);
+        const QString shown = reportChartAggregates().at(qMax(0, how)).caption.toLower();
         series.append(u"%1 de %2"_s.arg(shown, s[u"field"_s].toString()));
     }
     QString text = u"%1: %2 por %3 · %4 × %5 mm"_s.arg(

@@ -1,5 +1,6 @@
 #include "ReportChartEditor.h"
 
+#include <reports/ReportChartNames.h>
 #include <reports/ReportDesignerDocument.h>
 
 #include <QComboBox>
@@ -20,30 +21,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Choice
-{
-    QString caption;
-    QString value;
-};
-const QList<Choice> types{{u"Barras"_s, u"bar"_s},
-                          {u"Barras horizontais"_s, u"horizontalBar"_s},
-                          {u"Linha"_s, u"line"_s},
-                          {u"Pizza"_s, u"pie"_s}};
-const QList<Choice> aggregates{{u"Soma"_s, u"sum"_s},
-                               {u"Contagem"_s, u"count"_s},
-                               {u"Média"_s, u"avg"_s},
-                               {u"Mínimo"_s, u"min"_s},
-                               {u"Máximo"_s, u"max"_s}};
-const QList<Choice> positions{{u"No sumário"_s, u"summary"_s},
-                              {u"No rodapé do grupo"_s, u"groupFooter"_s},
-                              {u"Em página própria"_s, u"page"_s}};
-
-QComboBox *choices(const QList<Choice> &list, const QString &name, QWidget *parent)
+QComboBox *choices(const QList<ReportChartChoice> &list, const QString &name, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
-    for (const Choice &c : list)
-        box->addItem(c.caption, c.value);
+    for (const ReportChartChoice &c : list)
+        box->addItem(c.caption, c.member);
     return box;
 }
 
@@ -52,21 +35,13 @@ void choose(QComboBox *box, const QString &value)
     box->setCurrentIndex(qMax(0, box->findData(value)));
 }
 
-QString captionOf(const QList<Choice> &list, const QString &value)
-{
-    for (const Choice &c : list) {
-        if (c.value == value)
-            return c.caption;
-    }
-    return value;
-}
-
 // A row of the series list: its field and aggregate, and its caption where it has its own.
 QString seriesRow(const QJsonObject &series)
 {
     const QString field = series[u"field"_s].toString();
+    const QString aggregate = series[u"aggregate"_s].toString(u"sum"_s);
     QString text =
-        u"%1 (%2)"_s.arg(field, captionOf(aggregates, series[u"aggregate"_s].toString(u"sum"_s)));
+        u"%1 (%2)"_s.arg(field, reportChartCaption(reportChartAggregates(), aggregate));
     const QString caption = series[u"caption"_s].toString();
     if (!caption.isEmpty() && caption != field)
         text += u" — %1"_s.arg(caption);
@@ -95,7 +70,7 @@ ReportChartEditor::ReportChartEditor(ReportDesignerDocument &document, QWidget *
     remove->setObjectName(u"btnExcluirGrafico"_s);
     buttons->addWidget(add);
     buttons->addWidget(remove);
-    type_ = choices(types, u"cbbGraficoTipo"_s, this);
+    type_ = choices(reportChartTypes(), u"cbbGraficoTipo"_s, this);
     title_ = new QLineEdit(this);
     title_->setObjectName(u"edtGraficoTitulo"_s);
     category_ = new QLineEdit(this);
@@ -118,8 +93,8 @@ ReportChartEditor::ReportChartEditor(ReportDesignerDocument &document, QWidget *
     seriesField_->setObjectName(u"edtGraficoSerie"_s);
     seriesCaption_ = new QLineEdit(this);
     seriesCaption_->setObjectName(u"edtGraficoLegenda"_s);
-    aggregate_ = choices(aggregates, u"cbbGraficoAgregacao"_s, this);
-    position_ = choices(positions, u"cbbGraficoPosicao"_s, this);
+    aggregate_ = choices(reportChartAggregates(), u"cbbGraficoAgregacao"_s, this);
+    position_ = choices(reportChartPositions(), u"cbbGraficoPosicao"_s, this);
     group_ = new QLineEdit(this);
     group_->setObjectName(u"edtGraficoGrupo"_s);
     width_ = new QDoubleSpinBox(this);

@@ -1,5 +1,6 @@
 #include "ReportDefinitionLoader.h"
 
+#include "ReportChartNames.h"
 #include "ReportParameterValue.h"
 
 #include <vcl/FieldTypeName.h>
@@ -303,14 +304,8 @@ ReportChart readChart(Reader &r, const ReportDefinition &def, const QJsonValue &
     if (!chart.title.isEmpty())
         where += u" (\"%1\")"_s.arg(chart.title);
     const QString type = r.text(o, u"type"_s, where, true);
-    if (type == u"bar"_s)
-        chart.type = ReportChartType::Bar;
-    else if (type == u"horizontalBar"_s)
-        chart.type = ReportChartType::HorizontalBar;
-    else if (type == u"line"_s)
-        chart.type = ReportChartType::Line;
-    else if (type == u"pie"_s)
-        chart.type = ReportChartType::Pie;
+    if (const int kind = reportChartChoiceIndex(reportChartTypes(), type); kind >= 0)
+        chart.type = ReportChartType(kind);
     else if (!r.failed())
         r.fail(u"%1: \"type\" deve ser \"bar\", \"horizontalBar\", \"line\" ou \"pie\", não "
                u"\"%2\"."_s.arg(where, type));
@@ -337,16 +332,11 @@ ReportChart readChart(Reader &r, const ReportDefinition &def, const QJsonValue &
             r.fail(u"%1: \"field\" \"%2\" não é um nome de campo."_s.arg(swhere, s.field));
         s.caption = so.contains(u"caption"_s) ? r.text(so, u"caption"_s, swhere, false) : s.field;
         const QString aggregate = r.text(so, u"aggregate"_s, swhere, false);
-        if (aggregate.isEmpty() || aggregate == u"sum"_s)
-            s.aggregate = ReportChartAggregate::Sum;
-        else if (aggregate == u"count"_s)
-            s.aggregate = ReportChartAggregate::Count;
-        else if (aggregate == u"avg"_s)
-            s.aggregate = ReportChartAggregate::Avg;
-        else if (aggregate == u"min"_s)
-            s.aggregate = ReportChartAggregate::Min;
-        else if (aggregate == u"max"_s)
-            s.aggregate = ReportChartAggregate::Max;
+        const int how = aggregate.isEmpty()
+                            ? int(ReportChartAggregate::Sum)
+                            : reportChartChoiceIndex(reportChartAggregates(), aggregate);
+        if (how >= 0)
+            s.aggregate = ReportChartAggregate(how);
         else if (!r.failed())
             r.fail(u"%1: \"aggregate\" deve ser \"sum\", \"count\", \"avg\", \"min\" ou \"max\", "
                    u"não \"%2\"."_s.arg(swhere, aggregate));
@@ -356,12 +346,11 @@ ReportChart readChart(Reader &r, const ReportDefinition &def, const QJsonValue &
         r.fail(u"%1: um gráfico de pizza tem uma série só."_s.arg(where));
 
     const QString position = r.text(o, u"position"_s, where, false);
-    if (position.isEmpty() || position == u"summary"_s) {
-        chart.position = ReportChart::Position::Summary;
-    } else if (position == u"page"_s) {
-        chart.position = ReportChart::Position::Page;
-    } else if (position == u"groupFooter"_s) {
-        chart.position = ReportChart::Position::GroupFooter;
+    const int at = position.isEmpty() ? int(ReportChart::Position::Summary)
+                                      : reportChartChoiceIndex(reportChartPositions(), position);
+    if (at >= 0)
+        chart.position = ReportChart::Position(at);
+    if (chart.position == ReportChart::Position::GroupFooter) {
         chart.group = r.text(o, u"group"_s, where, true);
         bool known = false;
         for (const ReportGroup &g : def.groups)
@@ -373,7 +362,7 @@ ReportChart readChart(Reader &r, const ReportDefinition &def, const QJsonValue &
             def.queryOf(chart.query) != 0)
             r.fail(u"%1: um gráfico no rodapé de grupo lê a primeira consulta, não \"%2\"."_s.arg(
                 where, chart.query));
-    } else if (!r.failed()) {
+    } else if (at < 0 && !r.failed()) {
         r.fail(u"%1: \"position\" deve ser \"summary\", \"groupFooter\" ou \"page\", não \"%2\"."_s
                    .arg(where, position));
     }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,11 @@ QStringList fieldList(const QString &text)
             fields.append(part.trimmed().toUpper());
     }
     return fields;
+}
+
+QJsonValue orLeftOut(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text);
 }
 
 } // namespace
@@ -76,21 +82,35 @@ DesignerGroupPanel::DesignerGroupPanel(ReportDesignerDocument &document,
         if (!field_->text().trimmed().isEmpty())
             edit(u"field"_s, field_->text().trimmed().toUpper());
     });
+    // An empty header, footer or list of subtotals is the member left out, as the loader reads
+    // it: passing through an empty field adds nothing to the definition.
     connect(header_, &QLineEdit::editingFinished, this,
-            [this] { edit(u"header"_s, header_->text()); });
+            [this] { edit(u"header"_s, orLeftOut(header_->text())); });
     connect(footer_, &QLineEdit::editingFinished, this,
-            [this] { edit(u"footer"_s, footer_->text()); });
+            [this] { edit(u"footer"_s, orLeftOut(footer_->text())); });
     connect(subtotals_, &QLineEdit::editingFinished, this, [this] {
-        edit(u"subtotals"_s, QJsonArray::fromStringList(fieldList(subtotals_->text())));
+        const QStringList fields = fieldList(subtotals_->text());
+        edit(u"subtotals"_s, fields.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                              : QJsonValue(QJsonArray::fromStringList(fields)));
     });
 }
 
 void DesignerGroupPanel::refresh()
 {
     const QScopedValueRollback<bool> guard(refreshing_, true);
-    list_->clear();
-    for (const QJsonValue &group : document_.groups())
-        list_->addItem(group[u"field"_s].toString());
+    const int current = list_->currentRow();
+    const QJsonArray groups = document_.groups();
+    {
+        // Rebuilt quietly and back on the group that was chosen: the next edit of the fields
+        // below goes to the group they show, not to none.
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        for (const QJsonValue &group : groups)
+            list_->addItem(group[u"field"_s].toString());
+        list_->setCurrentRow(
+            qMin(qMax(current, groups.isEmpty() ? -1 : 0), int(groups.size()) - 1));
+    }
+    showGroup(list_->currentRow());
 }
 
 void DesignerGroupPanel::selectGroup(int index)

@@ -2,8 +2,9 @@
 // The designer's editor of the report's groups ("Grupos"): the list of them, "Novo grupo" (on the
 // column the band view has chosen, with its value as the header) and "Excluir grupo", and the
 // chosen group's field, header, footer and subtotals (field names separated by commas, written in
-// capitals). Every change is one undoable step of the document; refresh shows the document's
-// groups again after any change of it.
+// capitals; an empty one leaves its member out). Every change is one undoable step of the
+// document; refresh shows the document's groups again after any change of it, keeping the chosen
+// group chosen.
 #include "reportbase_export.h"
 
 #include <QGroupBox>

@@ -450,6 +450,49 @@ TEST_F(DesignerWindow, TabWalksTheReportTheColumnTheGroupsTheChartsAndTheQuery)
         << order.join(u' ').toStdString();
 }
 
+TEST_F(DesignerWindow, GroupPanelAddsEditsAndRemovesAGroupAsOneStepEach)
+{
+    auto *list = window->findChild<QListWidget *>(u"lstGrupos"_s);
+    auto *add = window->findChild<QPushButton *>(u"btnNovoGrupo"_s);
+    auto *remove = window->findChild<QPushButton *>(u"btnExcluirGrupo"_s);
+    auto *header = window->findChild<QLineEdit *>(u"edtGrupoCabecalho"_s);
+    auto *subtotals = window->findChild<QLineEdit *>(u"edtSubtotais"_s);
+    ASSERT_TRUE(list && add && remove && header && subtotals);
+    ReportDesignerDocument &document = window->document();
+    QUndoStack *stack = document.undoStack();
+
+    // A new group is on the chosen column, with the column's value as its header.
+    window->bandView()->selectColumn(1);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(document.groups().size(), 1);
+    EXPECT_EQ(document.groups().at(0)[u"field"_s].toString(), u"NRPEDIDO"_s);
+    EXPECT_EQ(header->text(), u"{NRPEDIDO}"_s);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(0)->text(), u"NRPEDIDO"_s);
+
+    const int steps = stack->count();
+    header->setFocus();
+    header->selectAll();
+    QTest::keyClicks(header, u"Pedido {NRPEDIDO}"_s);
+    QTest::keyClick(header, Qt::Key_Tab);
+    subtotals->setFocus();
+    QTest::keyClicks(subtotals, u" cdfilial, , nrpedido "_s);
+    QTest::keyClick(subtotals, Qt::Key_Return);
+    EXPECT_EQ(stack->count(), steps + 2);
+    const QJsonObject group = document.groups().at(0).toObject();
+    EXPECT_FALSE(group.contains(u"footer"_s)) << "Tab passed through the empty footer";
+    EXPECT_EQ(group[u"header"_s].toString(), u"Pedido {NRPEDIDO}"_s);
+    EXPECT_EQ(group[u"subtotals"_s].toArray(), (QJsonArray{u"CDFILIAL"_s, u"NRPEDIDO"_s}));
+    EXPECT_EQ(subtotals->text(), u"CDFILIAL, NRPEDIDO"_s) << "the panel shows what was written";
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_TRUE(document.groups().isEmpty());
+    EXPECT_EQ(list->count(), 0);
+    stack->undo();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(header->text(), u"Pedido {NRPEDIDO}"_s) << "the panel follows the undo";
+}
+
 TEST_F(DesignerWindow, ColumnPanelSumsOnlyNumbersAndAFormatThatIsNoNumberDropsTheTotal)
 {
     auto *format = window->findChild<QComboBox *>(u"cbbFormato"_s);

@@ -16,6 +16,8 @@ const PackageUnitEntry unitTable[] = {
     {"Cli_omv07230", &Cli_omv07230::UnitStart, &Cli_omv07230::UnitEnd},
 };
 
+// The host packages the screen needs. The host's loader refuses the package, naming the first one
+// missing, unless each is loaded (runtime and dbcomponents are the host's vcldata library).
 const char *const requiredPackages[] = {
     "components", "runtime", "reports", "querylib", "general", "reportbase", "dbcomponents", "vcl",
 };

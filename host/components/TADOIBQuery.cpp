@@ -31,20 +31,7 @@ struct TADOIBQuery::Private
     QPointer<TTransaction> transaction;
     QPointer<TDataSource> dataSource;
 
-    bool autoCalcFields = true;
-    int cacheSize = 1;
-    TCursorLocation cursorLocation = clUseClient;
-    TCursorType cursorType = ctKeyset;
-    bool enableBCD = false;
-    TExecuteOptions executeOptions = 0;
-    bool filtered = false;
-    TADOLockType lockType = ltReadOnly;
-    TMarshalOption marshalOptions = moMarshalAll;
-    int maxRecords = 0;
-    bool prepared = false;
-    bool cachedUpdates = false;
-    QStringList constraints;
-    bool objectView = false;
+    TADOIBQuerySettings settings;
 
     // The open result.
     std::optional<QSqlQuery> query;
@@ -220,7 +207,7 @@ QList<TFieldDef> TADOIBQuery::InternalOpen()
 
     const QString sql = statement();
     QSqlQuery query = runStatement(
-        connection, sql, d->enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
+        connection, sql, d->settings.enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
         [&](QSqlQuery &q) { bindParams(q, sql, d->params, dataSetName()); },
         {u"%1: o banco de dados %2 recusou a consulta: "_s.arg(dataSetName(),
                                                                connection.Description()),
@@ -248,7 +235,8 @@ bool TADOIBQuery::InternalFetch(int maxRows, QList<QVariantList> &rows)
     if (!d->query)
         return false;
     QSqlQuery &query = *d->query;
-    const int wanted = d->maxRecords > 0 ? qMin(maxRows, d->maxRecords - d->read) : maxRows;
+    const int wanted =
+        d->settings.maxRecords > 0 ? qMin(maxRows, d->settings.maxRecords - d->read) : maxRows;
     int added = 0;
     bool atEnd = false;
     while (added < wanted) {
@@ -270,7 +258,7 @@ bool TADOIBQuery::InternalFetch(int maxRows, QList<QVariantList> &rows)
         finishReading();
         throw EDatabaseError(u"%1: erro ao ler o resultado: %2"_s.arg(dataSetName(), reason));
     }
-    const bool limitReached = d->maxRecords > 0 && d->read >= d->maxRecords;
+    const bool limitReached = d->settings.maxRecords > 0 && d->read >= d->settings.maxRecords;
     if (atEnd || limitReached) {
         finishReading();
         return false;
@@ -371,142 +359,12 @@ void TADOIBQuery::SetDataSource(TDataSource *source)
     d->dataSource = source;
 }
 
-bool TADOIBQuery::AutoCalcFields() const
+TADOIBQuerySettings &TADOIBQuery::Settings()
 {
-    return d->autoCalcFields;
+    return d->settings;
 }
 
-void TADOIBQuery::SetAutoCalcFields(bool value)
+const TADOIBQuerySettings &TADOIBQuery::Settings() const
 {
-    d->autoCalcFields = value;
-}
-
-int TADOIBQuery::ADOCacheSize() const
-{
-    return d->cacheSize;
-}
-
-void TADOIBQuery::SetADOCacheSize(int rows)
-{
-    d->cacheSize = rows;
-}
-
-TCursorLocation TADOIBQuery::ADOCursorLocation() const
-{
-    return d->cursorLocation;
-}
-
-void TADOIBQuery::SetADOCursorLocation(TCursorLocation location)
-{
-    d->cursorLocation = location;
-}
-
-TCursorType TADOIBQuery::ADOCursorType() const
-{
-    return d->cursorType;
-}
-
-void TADOIBQuery::SetADOCursorType(TCursorType type)
-{
-    d->cursorType = type;
-}
-
-bool TADOIBQuery::ADOEnableBCD() const
-{
-    return d->enableBCD;
-}
-
-void TADOIBQuery::SetADOEnableBCD(bool value)
-{
-    d->enableBCD = value;
-}
-
-TExecuteOptions TADOIBQuery::ADOExecuteOptions() const
-{
-    return d->executeOptions;
-}
-
-void TADOIBQuery::SetADOExecuteOptions(TExecuteOptions options)
-{
-    d->executeOptions = options;
-}
-
-bool TADOIBQuery::ADOFiltered() const
-{
-    return d->filtered;
-}
-
-void TADOIBQuery::SetADOFiltered(bool value)
-{
-    d->filtered = value;
-}
-
-TADOLockType TADOIBQuery::ADOLockType() const
-{
-    return d->lockType;
-}
-
-void TADOIBQuery::SetADOLockType(TADOLockType type)
-{
-    d->lockType = type;
-}
-
-TMarshalOption TADOIBQuery::ADOMarshalOptions() const
-{
-    return d->marshalOptions;
-}
-
-void TADOIBQuery::SetADOMarshalOptions(TMarshalOption option)
-{
-    d->marshalOptions = option;
-}
-
-int TADOIBQuery::ADOMaxRecords() const
-{
-    return d->maxRecords;
-}
-
-void TADOIBQuery::SetADOMaxRecords(int rows)
-{
-    d->maxRecords = qMax(0, rows);
-}
-
-bool TADOIBQuery::ADOPrepared() const
-{
-    return d->prepared;
-}
-
-void TADOIBQuery::SetADOPrepared(bool value)
-{
-    d->prepared = value;
-}
-
-bool TADOIBQuery::CachedUpdates() const
-{
-    return d->cachedUpdates;
-}
-
-void TADOIBQuery::SetCachedUpdates(bool value)
-{
-    d->cachedUpdates = value;
-}
-
-QStringList TADOIBQuery::Constraints() const
-{
-    return d->constraints;
-}
-
-void TADOIBQuery::SetConstraints(const QStringList &constraints)
-{
-    d->constraints = constraints;
-}
-
-bool TADOIBQuery::ObjectView() const
-{
-    return d->objectView;
-}
-
-void TADOIBQuery::SetObjectView(bool value)
-{
-    d->objectView = value;
+    return d->settings;
 }

@@ -22,6 +22,7 @@
 // A failing open (no connection, unreachable database, refused statement, undeclared parameter)
 // raises EDatabaseError in Portuguese naming the query; the query stays closed.
 #include "AdoTypes.h"
+#include "TADOIBQuerySettings.h"
 #include "TSQLStrings.h"
 #include "components_export.h"
 
@@ -77,34 +78,39 @@ public:
     TDataSource *DataSource() const;
     void SetDataSource(TDataSource *source);
 
-    bool AutoCalcFields() const;
-    void SetAutoCalcFields(bool value);
-    int ADOCacheSize() const;
-    void SetADOCacheSize(int rows);
-    TCursorLocation ADOCursorLocation() const;
-    void SetADOCursorLocation(TCursorLocation location);
-    TCursorType ADOCursorType() const;
-    void SetADOCursorType(TCursorType type);
-    bool ADOEnableBCD() const;
-    void SetADOEnableBCD(bool value);
-    TExecuteOptions ADOExecuteOptions() const;
-    void SetADOExecuteOptions(TExecuteOptions options);
-    bool ADOFiltered() const;
-    void SetADOFiltered(bool value);
-    TADOLockType ADOLockType() const;
-    void SetADOLockType(TADOLockType type);
-    TMarshalOption ADOMarshalOptions() const;
-    void SetADOMarshalOptions(TMarshalOption option);
-    int ADOMaxRecords() const;
-    void SetADOMaxRecords(int rows);
-    bool ADOPrepared() const;
-    void SetADOPrepared(bool value);
-    bool CachedUpdates() const;
-    void SetCachedUpdates(bool value);
-    QStringList Constraints() const;
-    void SetConstraints(const QStringList &constraints);
-    bool ObjectView() const;
-    void SetObjectView(bool value);
+    // The definition's other settings. The pairs below are their classic names, one for each
+    // member; only SetADOMaxRecords changes what it is given (below 0 becomes 0).
+    TADOIBQuerySettings &Settings();
+    const TADOIBQuerySettings &Settings() const;
+
+    bool AutoCalcFields() const { return Settings().autoCalcFields; }
+    void SetAutoCalcFields(bool value) { Settings().autoCalcFields = value; }
+    int ADOCacheSize() const { return Settings().cacheSize; }
+    void SetADOCacheSize(int rows) { Settings().cacheSize = rows; }
+    TCursorLocation ADOCursorLocation() const { return Settings().cursorLocation; }
+    void SetADOCursorLocation(TCursorLocation location) { Settings().cursorLocation = location; }
+    TCursorType ADOCursorType() const { return Settings().cursorType; }
+    void SetADOCursorType(TCursorType type) { Settings().cursorType = type; }
+    bool ADOEnableBCD() const { return Settings().enableBCD; }
+    void SetADOEnableBCD(bool value) { Settings().enableBCD = value; }
+    TExecuteOptions ADOExecuteOptions() const { return Settings().executeOptions; }
+    void SetADOExecuteOptions(TExecuteOptions options) { Settings().executeOptions = options; }
+    bool ADOFiltered() const { return Settings().filtered; }
+    void SetADOFiltered(bool value) { Settings().filtered = value; }
+    TADOLockType ADOLockType() const { return Settings().lockType; }
+    void SetADOLockType(TADOLockType type) { Settings().lockType = type; }
+    TMarshalOption ADOMarshalOptions() const { return Settings().marshalOptions; }
+    void SetADOMarshalOptions(TMarshalOption option) { Settings().marshalOptions = option; }
+    int ADOMaxRecords() const { return Settings().maxRecords; }
+    void SetADOMaxRecords(int rows) { Settings().maxRecords = qMax(0, rows); }
+    bool ADOPrepared() const { return Settings().prepared; }
+    void SetADOPrepared(bool value) { Settings().prepared = value; }
+    bool CachedUpdates() const { return Settings().cachedUpdates; }
+    void SetCachedUpdates(bool value) { Settings().cachedUpdates = value; }
+    QStringList Constraints() const { return Settings().constraints; }
+    void SetConstraints(const QStringList &constraints) { Settings().constraints = constraints; }
+    bool ObjectView() const { return Settings().objectView; }
+    void SetObjectView(bool value) { Settings().objectView = value; }
 
 protected:
     QList<TFieldDef> InternalOpen() override;

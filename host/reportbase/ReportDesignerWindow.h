@@ -1,9 +1,9 @@
 #pragma once
 // The report designer: a window over one definition (ReportDesignerDocument) with the band view
-// of its page, a property editor for the chosen column (caption, field, width, alignment, format,
-// bold, summed), the report and its groups, and the query editor (SQL highlighting, the
-// parameters of the statement with their types, a check that prepares the statement on a
-// read-only connection and shows the driver's error at its line).
+// of its page, the report's title, the editors of the chosen column (DesignerColumnPanel), of the
+// groups (DesignerGroupPanel) and of the charts (ReportChartEditor), and the query editor
+// (DesignerQueryEditor), with a check that prepares the statement on a read-only connection and
+// shows the driver's error at its line.
 // Undo and redo (Ctrl+Z, Ctrl+Y) cover every edit; "Salvar" (Ctrl+S) checks the statements and
 // writes atomically, keeping the previous version; "Salvar como" copies under a new title;
 // "Excluir" asks first; closing with unsaved changes asks. "Testar" hands the edited definition
@@ -23,18 +23,13 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
-class QSpinBox;
 class QTableWidget;
-class ReportChartEditor;
-class QTimer;
+class DesignerColumnPanel;
+class DesignerGroupPanel;
+class DesignerQueryEditor;
 class ElidedLabel;
 class ReportBandView;
 class ReportChartEditor;
@@ -67,11 +62,11 @@ public:
     std::function<void(std::shared_ptr<const ReportDefinition>)> onTest;
 
     // Exposed for tests and for the screenshots of the designer.
-    QPlainTextEdit *sqlEditor() const { return sqlEdit_; }
-    QTableWidget *parameterTable() const { return parameters_; }
+    QPlainTextEdit *sqlEditor() const;
+    QTableWidget *parameterTable() const;
     ElidedLabel *statusLabel() const { return status_; }
     QLabel *totalsWarningLabel() const { return totalsWarning_; }
-    QLineEdit *captionEdit() const { return caption_; }
+    QLineEdit *captionEdit() const;
 
 signals:
     void saved(const QString &title);
@@ -83,15 +78,9 @@ protected:
 private:
     void buildActions();
     QWidget *buildProperties();
-    QWidget *buildQueryEditor();
     void refresh();
-    void showColumn(int index);
-    void showGroup(int index);
-    void refreshParameters();
-    void commitSql();
     void showProblem(const ReportStatementProblem &problem);
     void showStatus(const QString &text, bool error);
-    void setFormat(const QString &kind, int decimals);
     void refreshTotalsWarning();
 
     ReportStore store_;
@@ -99,27 +88,11 @@ private:
     ReportDesignerDocument *document_;
     ReportBandView *bandView_ = nullptr;
     QLineEdit *title_ = nullptr;
-    QLineEdit *caption_ = nullptr;
-    QLineEdit *field_ = nullptr;
-    QDoubleSpinBox *width_ = nullptr;
-    QComboBox *align_ = nullptr;
-    QComboBox *format_ = nullptr;
-    QSpinBox *decimals_ = nullptr;
-    QCheckBox *bold_ = nullptr;
-    QCheckBox *summed_ = nullptr;
-    QListWidget *groups_ = nullptr;
-    QLineEdit *groupField_ = nullptr;
-    QLineEdit *groupHeader_ = nullptr;
-    QLineEdit *groupFooter_ = nullptr;
-    QLineEdit *subtotals_ = nullptr;
+    DesignerColumnPanel *columnPanel_ = nullptr;
+    DesignerGroupPanel *groupPanel_ = nullptr;
     ReportChartEditor *chartEditor_ = nullptr;
-    QComboBox *query_ = nullptr;
-    QPlainTextEdit *sqlEdit_ = nullptr;
-    QTableWidget *parameters_ = nullptr;
+    DesignerQueryEditor *queryEditor_ = nullptr;
     ElidedLabel *status_ = nullptr;
     QLabel *totalsWarning_ = nullptr;
     std::unique_ptr<PdfFontMetrics> metrics_; // the printed widths, for the warning
-    QTimer *sqlCommit_ = nullptr;
-    QStringList shownParameters_;
-    bool refreshing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "PackageLoader.h"
 
 #include "Exceptions.h"
+#include "RequiredPackages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +15,20 @@ namespace {
 using Code = PackageLoadError::Code;
 
 PackageLoadResult failure(Code code, const QString &file, const QString &message,
-                          const QString &entry = {})
+                          const QString &entry = {}, const QString &package = {})
 {
     PackageLoadResult result;
-    result.error = {code, file, entry, message};
+    result.error = {code, file, entry, package, message};
     return result;
+}
+
+bool namesAreStrings(const PackageInfoTable &table)
+{
+    for (int i = 0; i < table.requiredCount; ++i) {
+        if (!table.requiredPackages[i])
+            return false;
+    }
+    return true;
 }
 
 bool isSharedObject(const QString &file)
@@ -106,10 +116,25 @@ PackageLoadResult PackageLoader::load(const QString &path)
     const PackageInfoTable *table = entries.packageInfoTable();
     if (!table || table->unitCount < 0 || (table->unitCount > 0 && !table->units) ||
         table->requiredCount < 0 || (table->requiredCount > 0 && !table->requiredPackages) ||
-        table->containsCount < 0 || (table->containsCount > 0 && !table->contains)) {
+        table->containsCount < 0 || (table->containsCount > 0 && !table->contains) ||
+        !namesAreStrings(*table)) {
         release();
         return failure(Code::InvalidPackageInfo, file,
                        u"O pacote '%1' não tem uma tabela de unidades válida."_s.arg(file));
+    }
+
+    // The package's own dependencies are loaded by now; a package it requires without linking
+    // to must already be in the host. Nothing of the package has started.
+    if (const MissingRequiredPackage missing = firstMissingRequiredPackage(*table);
+        missing.missing()) {
+        release();
+        const QString message =
+            missing.library.isEmpty()
+                ? u"O pacote '%1' requer o pacote '%2', que este host não oferece."_s.arg(
+                      file, missing.name)
+                : u"O pacote '%1' requer o pacote '%2' (%3), que o host não carregou."_s.arg(
+                      file, missing.name, missing.library);
+        return failure(Code::MissingPackage, file, message, {}, missing.name);
     }
 
     try {

@@ -1,8 +1,9 @@
 #pragma once
 // The host's package loader: loads a package library, checks that it exports the package entries
-// (Initialize, Finalize, GetPackageInfoTable, IniProc) and runs Initialize. Every load of a file
-// runs Initialize again, and every unload Finalize: the package's units count their starts, so
-// only the first start and the last end do their work. Failures come back as a structured error
+// (Initialize, Finalize, GetPackageInfoTable, IniProc) and that the host has every package its
+// table requires (RequiredPackages), and runs Initialize. Every load of a file runs Initialize
+// again, and every unload Finalize: the package's units count their starts, so only the first
+// start and the last end do their work. Failures come back as a structured error
 // whose message (in Portuguese) names the file and the cause; nothing is thrown.
 #include "Package.h"
 #include "vcl_export.h"
@@ -20,11 +21,13 @@ struct OMV_VCL_EXPORT PackageLoadError
         LoadFailed,         // a library the system would not load (missing dependency, symbol)
         MissingEntry,       // one of the package entries is not exported
         InvalidPackageInfo, // GetPackageInfoTable gave no usable unit table
+        MissingPackage,     // a package the table requires is not loaded in the host
         StartFailed,        // Initialize raised
     };
     Code code = Code::None;
-    QString file;  // absolute path
-    QString entry; // the missing entry, for MissingEntry
+    QString file;    // absolute path
+    QString entry;   // the missing entry, for MissingEntry
+    QString package; // the missing required package, for MissingPackage
     QString message;
 };
 

@@ -1,6 +1,6 @@
 // The package loader against real built fixture packages: a whole one, and ones that lack an
-// entry, raise in their start step or give no unit table; a missing file, a text file, a folder and
-// a truncated library.
+// entry, raise in their start step, give no unit table or require a package the host lacks; a
+// missing file, a text file, a folder and a truncated library.
 #include <vcl/Exceptions.h>
 #include <vcl/PackageLoader.h>
 
@@ -148,13 +148,27 @@ TEST(PackageLoader, TheLastHandleToGoReleasesTheLibrary)
     EXPECT_EQ(state.endBodies, 0);
 }
 
+TEST(PackageLoader, APackageRequiringWhatTheHostLacksIsRefusedBeforeItStarts)
+{
+    // Pinned, so that its state outlives the refused load.
+    QLibrary pin(fixture("fixture_requires_absent"));
+    ASSERT_TRUE(pin.load()) << pin.errorString().toStdString();
+    FixtureState state(pin);
+    const PackageLoadResult refused = PackageLoader::load(fixture("fixture_requires_absent"));
+    EXPECT_EQ(refused.error.code, PackageLoadError::Code::MissingPackage);
+    EXPECT_EQ(state.counter, 0);
+    EXPECT_EQ(state.startBodies, 0) << "its start step did not run";
+    pin.unload();
+}
+
 struct LoadErrorCase
 {
     const char *name;
     std::function<QString(const QTemporaryDir &)> file;
     PackageLoadError::Code code;
-    const char *entry;       // for MissingEntry
-    const char *causeInText; // part of the message beside the file name
+    const char *entry;        // for MissingEntry
+    const char *causeInText;  // part of the message beside the file name
+    const char *package = ""; // for MissingPackage
 };
 
 void PrintTo(const LoadErrorCase &c, std::ostream *os)
@@ -178,6 +192,7 @@ TEST_P(PackageLoadErrors, NameTheFileAndTheCause)
     EXPECT_EQ(result.error.code, c.code);
     EXPECT_EQ(result.error.file, QFileInfo(file).absoluteFilePath());
     EXPECT_EQ(result.error.entry, QString::fromLatin1(c.entry));
+    EXPECT_EQ(result.error.package, QString::fromLatin1(c.package));
     EXPECT_TRUE(result.error.message.contains(QFileInfo(file).absoluteFilePath()))
         << result.error.message.toStdString();
     EXPECT_TRUE(result.error.message.contains(QString::fromUtf8(c.causeInText)))
@@ -238,7 +253,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Code::InvalidPackageInfo, "", "tabela de unidades"},
         LoadErrorCase{"StartStepRaises",
                       [](const QTemporaryDir &) { return fixture("fixture_start_raises"); },
-                      Code::StartFailed, "", "início recusado"}),
+                      Code::StartFailed, "", "início recusado"},
+        LoadErrorCase{"RequiresAPackageNotLoaded",
+                      [](const QTemporaryDir &) { return fixture("fixture_requires_absent"); },
+                      Code::MissingPackage, "",
+                      "requer o pacote 'reports' (libreports.so), que o host não carregou",
+                      "reports"},
+        LoadErrorCase{"RequiresAPackageTheHostHasNot",
+                      [](const QTemporaryDir &) { return fixture("fixture_requires_unknown"); },
+                      Code::MissingPackage, "",
+                      "requer o pacote 'pacote_inexistente', que este host não oferece",
+                      "pacote_inexistente"}),
     [](const ::testing::TestParamInfo<LoadErrorCase> &info) {
         return std::string(info.param.name);
     });

@@ -97,6 +97,9 @@ TEST(ADOIBQueryStatement, TheDefinitionSettingsAreHeldAsGiven)
     query.SetADOExecuteOptions(eoAsyncFetch);
     EXPECT_EQ(query.ADOCursorType(), ctStatic);
     EXPECT_EQ(query.ADOExecuteOptions(), eoAsyncFetch);
+    query.SetADOMaxRecords(-5);
+    EXPECT_EQ(query.ADOMaxRecords(), 0) << "a negative limit reads all";
+    EXPECT_EQ(query.Settings().cursorType, ctStatic) << "the accessors and the settings agree";
 }
 
 class ADOIBQueryTest : public ::testing::TestWithParam<Engine>

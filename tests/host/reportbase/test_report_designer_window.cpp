@@ -2,6 +2,8 @@
 // step, the band view draws the column in bold, and a definition gains no member it was not
 // given; a format set back to text leaves the column without one; columns line up as the engine
 // prints them; captions are drawn whole where they fit and keep their start where they do not.
+// Tab walks the panels in the order they stand; the group panel, the column's format and totals,
+// and the query editor's parameter types and query choice, each edit one undoable step.
 #include "support/TempFiles.h"
 
 #include <reportbase/ReportBandView.h>
@@ -16,8 +18,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -396,4 +402,164 @@ TEST_F(DesignerWindow, ChartEditorAddsAndEditsAChartAsOneStepEach)
     document.undoStack()->undo();
     EXPECT_FALSE(document.charts().at(0)[u"series"_s][0].toObject().contains(u"aggregate"_s));
     EXPECT_EQ(aggregate->currentData().toString(), u"sum"_s) << "the editor follows the undo";
+}
+
+namespace {
+
+// The named widgets Tab visits, in order, from the title to the statement's parameters.
+QStringList tabOrder(QWidget *window)
+{
+    QStringList names;
+    QWidget *w = window->findChild<QWidget *>(u"edtTitulo"_s);
+    for (QWidget *start = w; w; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() &&
+            !w->objectName().startsWith(u"qt_"_s))
+            names.append(w->objectName());
+        if (w->objectName() == u"grdParametros"_s || w->nextInFocusChain() == start)
+            break;
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(DesignerWindow, TabWalksTheReportTheColumnTheGroupsTheChartsAndTheQuery)
+{
+    const QStringList order = tabOrder(window.get());
+    const QStringList panels{u"edtTitulo"_s,
+                             u"edtCaption"_s,
+                             u"edtCampo"_s,
+                             u"spnLargura"_s,
+                             u"cbbAlinhamento"_s,
+                             u"cbbFormato"_s,
+                             u"spnDecimais"_s,
+                             u"chkNegrito"_s,
+                             u"chkTotal"_s,
+                             u"lstGrupos"_s,
+                             u"btnNovoGrupo"_s,
+                             u"btnExcluirGrupo"_s,
+                             u"edtGrupoCampo"_s,
+                             u"edtGrupoCabecalho"_s,
+                             u"edtGrupoRodape"_s,
+                             u"edtSubtotais"_s};
+    ASSERT_GE(order.size(), panels.size()) << order.join(u' ').toStdString();
+    EXPECT_EQ(order.mid(0, panels.size()), panels) << order.join(u' ').toStdString();
+    EXPECT_EQ(order.value(panels.size()), u"lstGraficos"_s) << "the charts follow the groups";
+    EXPECT_EQ(order.mid(order.size() - 3), (QStringList{u"cbbConsulta"_s, u"memSql"_s,
+                                                        u"grdParametros"_s}))
+        << order.join(u' ').toStdString();
+}
+
+TEST_F(DesignerWindow, GroupPanelAddsEditsAndRemovesAGroupAsOneStepEach)
+{
+    auto *list = window->findChild<QListWidget *>(u"lstGrupos"_s);
+    auto *add = window->findChild<QPushButton *>(u"btnNovoGrupo"_s);
+    auto *remove = window->findChild<QPushButton *>(u"btnExcluirGrupo"_s);
+    auto *header = window->findChild<QLineEdit *>(u"edtGrupoCabecalho"_s);
+    auto *subtotals = window->findChild<QLineEdit *>(u"edtSubtotais"_s);
+    ASSERT_TRUE(list && add && remove && header && subtotals);
+    ReportDesignerDocument &document = window->document();
+    QUndoStack *stack = document.undoStack();
+
+    // A new group is on the chosen column, with the column's value as its header.
+    window->bandView()->selectColumn(1);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(document.groups().size(), 1);
+    EXPECT_EQ(document.groups().at(0)[u"field"_s].toString(), u"NRPEDIDO"_s);
+    EXPECT_EQ(header->text(), u"{NRPEDIDO}"_s);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(0)->text(), u"NRPEDIDO"_s);
+
+    const int steps = stack->count();
+    header->setFocus();
+    header->selectAll();
+    QTest::keyClicks(header, u"Pedido {NRPEDIDO}"_s);
+    QTest::keyClick(header, Qt::Key_Tab);
+    subtotals->setFocus();
+    QTest::keyClicks(subtotals, u" cdfilial, , nrpedido "_s);
+    QTest::keyClick(subtotals, Qt::Key_Return);
+    EXPECT_EQ(stack->count(), steps + 2);
+    const QJsonObject group = document.groups().at(0).toObject();
+    EXPECT_FALSE(group.contains(u"footer"_s)) << "Tab passed through the empty footer";
+    EXPECT_EQ(group[u"header"_s].toString(), u"Pedido {NRPEDIDO}"_s);
+    EXPECT_EQ(group[u"subtotals"_s].toArray(), (QJsonArray{u"CDFILIAL"_s, u"NRPEDIDO"_s}));
+    EXPECT_EQ(subtotals->text(), u"CDFILIAL, NRPEDIDO"_s) << "the panel shows what was written";
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_TRUE(document.groups().isEmpty());
+    EXPECT_EQ(list->count(), 0);
+    stack->undo();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(header->text(), u"Pedido {NRPEDIDO}"_s) << "the panel follows the undo";
+}
+
+TEST_F(DesignerWindow, ColumnPanelSumsOnlyNumbersAndAFormatThatIsNoNumberDropsTheTotal)
+{
+    auto *format = window->findChild<QComboBox *>(u"cbbFormato"_s);
+    auto *decimals = window->findChild<QSpinBox *>(u"spnDecimais"_s);
+    auto *summed = window->findChild<QCheckBox *>(u"chkTotal"_s);
+    ASSERT_TRUE(format && decimals && summed);
+    ReportDesignerDocument &document = window->document();
+
+    window->bandView()->selectColumn(0); // text
+    EXPECT_FALSE(summed->isEnabled());
+    EXPECT_FALSE(decimals->isEnabled());
+    window->bandView()->selectColumn(1); // integer
+    ASSERT_TRUE(summed->isEnabled());
+    QTest::mouseClick(summed, Qt::LeftButton);
+    EXPECT_EQ(document.totals(), QStringList{u"NRPEDIDO"_s});
+
+    format->setFocus();
+    QTest::keyClick(format, Qt::Key_Down); // "Número"
+    EXPECT_EQ(document.column(1)[u"format"_s].toString(), u"number"_s);
+    ASSERT_TRUE(decimals->isEnabled());
+    decimals->setFocus();
+    QTest::keyClick(decimals, Qt::Key_Up);
+    EXPECT_EQ(document.column(1)[u"format"_s].toString(), u"number:3"_s);
+    EXPECT_EQ(document.totals(), QStringList{u"NRPEDIDO"_s}) << "still a number";
+
+    QTest::keyClick(format, Qt::Key_End); // "Data e hora"
+    EXPECT_EQ(document.column(1)[u"format"_s].toString(), u"datetime"_s);
+    EXPECT_TRUE(document.totals().isEmpty());
+    EXPECT_FALSE(summed->isChecked());
+    EXPECT_FALSE(summed->isEnabled());
+}
+
+TEST_F(DesignerWindow, QueryEditorTypesAParameterAndShowsTheChosenQuery)
+{
+    ReportDesignerDocument &document = window->document();
+    window->sqlEditor()->setPlainText(u"SELECT CDFILIAL, NRPEDIDO, DTPEDIDO FROM PEDIDO\n"
+                                      u" WHERE CDFILIAL = :P_CDFILIAL"_s);
+    QTest::keyClick(window.get(), Qt::Key_F9); // commits the statement, as any action does
+    EXPECT_EQ(document.querySql(0).count(u":P_CDFILIAL"_s), 1);
+    QTableWidget *params = window->parameterTable();
+    ASSERT_EQ(params->rowCount(), 1);
+    EXPECT_EQ(params->item(0, 0)->text(), u"P_CDFILIAL"_s);
+    auto *type = qobject_cast<QComboBox *>(params->cellWidget(0, 1));
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down); // "string"
+    ASSERT_EQ(document.queryParameters(0).size(), 1);
+    EXPECT_EQ(document.queryParameters(0).at(0)[u"type"_s].toString(), u"string"_s);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(document.queryParameters(0).at(0).toObject().contains(u"type"_s));
+
+    // A second query: the editor shows the statement of the one chosen.
+    const QString two = files.write(u"Omv072/duas.json"_s, R"({
+  "title": "Duas consultas",
+  "queries": [{"sql": "SELECT CDFILIAL FROM PEDIDO WHERE CDFILIAL = :P_CDFILIAL"},
+              {"name": "itens", "sql": "SELECT 1 AS N"}],
+  "columns": [{"field": "CDFILIAL", "caption": "Filial", "width": 20}]
+})");
+    QString error;
+    ASSERT_TRUE(window->open(two, &error)) << error.toStdString();
+    auto *chosen = window->findChild<QComboBox *>(u"cbbConsulta"_s);
+    ASSERT_EQ(chosen->count(), 2);
+    EXPECT_EQ(chosen->itemText(1), u"itens"_s);
+    EXPECT_EQ(params->rowCount(), 1);
+    chosen->setCurrentIndex(1);
+    EXPECT_EQ(window->sqlEditor()->toPlainText(), u"SELECT 1 AS N"_s);
+    EXPECT_EQ(params->rowCount(), 0);
+    chosen->setCurrentIndex(0);
+    EXPECT_TRUE(window->sqlEditor()->toPlainText().endsWith(u":P_CDFILIAL"_s));
 }

@@ -9,11 +9,11 @@
 // Keys handed in are keys of the dataset's rows (checked ones, as a paste checks them); a key the
 // dataset turned out not to have goes through drop().
 #include "OrderedKeys.h"
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QSet>
 
-class OMV_COMPONENTS_EXPORT MarkedKeys
+class OMV_PICKERS_EXPORT MarkedKeys
 {
 public:
     // The marks while every row is marked, as a copy that may be read on another thread while

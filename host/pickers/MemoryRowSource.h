@@ -4,7 +4,7 @@
 // columns, ignoring case. Every request is answered at once.
 #include "PickerRowSource.h"
 
-class OMV_COMPONENTS_EXPORT MemoryRowSource : public PickerRowSource
+class OMV_PICKERS_EXPORT MemoryRowSource : public PickerRowSource
 {
     Q_OBJECT
 public:

@@ -1,12 +1,12 @@
 #pragma once
 // A set of keys that remembers the order in which they were first added, so the selection string
 // keeps the user's order. Adding and removing cost one hash look-up each.
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QHash>
 #include <QStringList>
 
-class OMV_COMPONENTS_EXPORT OrderedKeys
+class OMV_PICKERS_EXPORT OrderedKeys
 {
 public:
     bool contains(const QString &key) const { return position_.contains(key); }

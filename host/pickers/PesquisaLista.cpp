@@ -1,8 +1,8 @@
 #include "PesquisaLista.h"
 
 #include "PickerDialog.h"
-#include "SelectionListString.h"
-#include "TADOIBQuery.h"
+#include <components/SelectionListString.h>
+#include <components/TADOIBQuery.h>
 
 #include <vcl/Exceptions.h>
 #include <vcl/TApplication.h>

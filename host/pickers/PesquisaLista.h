@@ -17,7 +17,7 @@
 // Without a user (the batch mode of the host) a chooser takes the user's place: it gets the
 // dialog, built and given the incoming selection but not shown, marks and confirms in it, and
 // returns whether it confirmed (PesquisaListaKeys.h is the one the host uses).
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QString>
 #include <functional>
@@ -30,8 +30,8 @@ using PesquisaListaChooser = std::function<bool(PickerDialog &dialog)>;
 // Installs the chooser that every later PesquisaLista of the process uses instead of the user
 // (on the user-interface thread); an empty one brings the user's dialog back. Returns the one it
 // replaces.
-OMV_COMPONENTS_EXPORT PesquisaListaChooser SetPesquisaListaChooser(PesquisaListaChooser chooser);
+OMV_PICKERS_EXPORT PesquisaListaChooser SetPesquisaListaChooser(PesquisaListaChooser chooser);
 
-OMV_COMPONENTS_EXPORT bool PesquisaLista(TDataSource *dataSource, const QString &keyField,
+OMV_PICKERS_EXPORT bool PesquisaLista(TDataSource *dataSource, const QString &keyField,
                                          const QString &texts, bool marcarPeloCampo,
                                          QString &selection);

@@ -5,14 +5,14 @@
 // unmarked. When a key is not found, or the lookup fails, it cancels instead, so the selection
 // string stays as it was, and notFound() and failure() say why. Only one instance at a time;
 // the destructor brings the user's dialog back.
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QString>
 #include <QStringList>
 
 class PickerDialog;
 
-class OMV_COMPONENTS_EXPORT PesquisaListaKeys
+class OMV_PICKERS_EXPORT PesquisaListaKeys
 {
 public:
     explicit PesquisaListaKeys(QStringList keys);

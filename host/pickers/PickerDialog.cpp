@@ -1,12 +1,12 @@
 #include "PickerDialog.h"
 
-#include "ElidedLabel.h"
+#include <components/ElidedLabel.h>
 #include "MemoryRowSource.h"
 #include "PastedCodes.h"
 #include "PickerModel.h"
 #include "QueryRowSource.h"
-#include "SelectionListString.h"
-#include "TADOIBQuery.h"
+#include <components/SelectionListString.h>
+#include <components/TADOIBQuery.h>
 
 #include <vcl/EventBinding.h>
 #include <vcl/TDataSet.h>

@@ -17,7 +17,7 @@
 // btnCancelar.
 #include "MarkedKeys.h"
 #include "PickerStatement.h"
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QDialog>
 #include <memory>
@@ -25,7 +25,7 @@
 class TDataSet;
 class TField;
 
-class OMV_COMPONENTS_EXPORT PickerDialog : public QDialog
+class OMV_PICKERS_EXPORT PickerDialog : public QDialog
 {
     Q_OBJECT
 public:

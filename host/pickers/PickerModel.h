@@ -3,7 +3,7 @@
 // showing its display text (so display handlers format every row with that row's values). Rows
 // come from a PickerRowSource; a row still being read shows "…". With marks, the first column
 // carries a check box that reads and writes the marked keys.
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QAbstractTableModel>
 
@@ -11,7 +11,7 @@ class MarkedKeys;
 class PickerRowSource;
 class TField;
 
-class OMV_COMPONENTS_EXPORT PickerModel : public QAbstractTableModel
+class OMV_PICKERS_EXPORT PickerModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:

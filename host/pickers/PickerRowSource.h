@@ -6,7 +6,7 @@
 // held in memory filters there (MemoryRowSource). Requests are answered through the signals, or
 // at once by a source that has the answer at hand.
 #include "PickerStatement.h"
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QObject>
 #include <QSet>
@@ -17,7 +17,7 @@
 class TDataSet;
 class TField;
 
-class OMV_COMPONENTS_EXPORT PickerRowSource : public QObject
+class OMV_PICKERS_EXPORT PickerRowSource : public QObject
 {
     Q_OBJECT
 public:

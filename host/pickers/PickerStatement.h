@@ -4,7 +4,7 @@
 // or the key column of the rows. The search text only ever reaches SQL as bound values, with the
 // LIKE wildcards it holds escaped; column names are checked to be bare identifiers. The same
 // statements run on SQLite and PostgreSQL (case-insensitive LIKE there is ILIKE).
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -17,7 +17,7 @@ struct PickerSearch
     bool operator==(const PickerSearch &) const = default;
 };
 
-class OMV_COMPONENTS_EXPORT PickerStatement
+class OMV_PICKERS_EXPORT PickerStatement
 {
 public:
     // Raises EDatabaseError when the key or a searched column is not a bare identifier.

@@ -2,7 +2,7 @@
 
 #include "SqlWorker.h"
 #include "SqliteKeyReader.h"
-#include "TADOIBQuery.h"
+#include <components/TADOIBQuery.h>
 
 #include <vcl/Exceptions.h>
 #include <vcl/TADOConnection.h>

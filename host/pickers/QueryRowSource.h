@@ -12,7 +12,7 @@
 
 class TADOIBQuery;
 
-class OMV_COMPONENTS_EXPORT QueryRowSource : public PickerRowSource
+class OMV_PICKERS_EXPORT QueryRowSource : public PickerRowSource
 {
     Q_OBJECT
 public:

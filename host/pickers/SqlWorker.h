@@ -7,7 +7,7 @@
 //
 // The destructor lets the job that is running finish (a statement cannot be stopped half-way),
 // drops the ones still queued, closes the connection and ends the thread.
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <vcl/ReadReplica.h>
 #include <vcl/TConnectionParams.h>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-class OMV_COMPONENTS_EXPORT SqlWorker
+class OMV_PICKERS_EXPORT SqlWorker
 {
 public:
     // db is open, or closed with the reason in openError.

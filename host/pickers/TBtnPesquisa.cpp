@@ -1,6 +1,6 @@
 #include "TBtnPesquisa.h"
 
-#include "EmptyString.h"
+#include <components/EmptyString.h>
 #include "PickerDialog.h"
 
 #include <vcl/EventBinding.h>

@@ -16,7 +16,7 @@
 // else the dataset's first field) by the start of the typed code, so the list opens on that code
 // and its neighbours; the user may change the search as usual. An installed chooser instead gets
 // the dataset on the record whose key equals the field's Text (the first record when none does).
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <vcl/TDataSource.h>
 #include <vcl/TSpeedButton.h>
@@ -29,7 +29,7 @@ class TEdit;
 
 using TBeforePesqEvent = std::function<void(TObject *sender, bool &cancel)>;
 
-class OMV_COMPONENTS_EXPORT TBtnPesquisa : public TSpeedButton
+class OMV_PICKERS_EXPORT TBtnPesquisa : public TSpeedButton
 {
     Q_OBJECT
 public:

@@ -4,8 +4,8 @@
 // million rows, or walking them in an index's order all over the file, is most of what such a
 // read costs. The ORDER BY stays when anything follows it (LIMIT, OFFSET, FETCH, FOR ...) or when
 // the statement picks rows by their order (DISTINCT ON): then the order decides which rows.
-#include "components_export.h"
+#include "pickers_export.h"
 
 #include <QString>
 
-OMV_COMPONENTS_EXPORT QString withoutFinalOrderBy(const QString &statement);
+OMV_PICKERS_EXPORT QString withoutFinalOrderBy(const QString &statement);

@@ -1,6 +1,5 @@
 #include "BackgroundRuns.h"
 
-#include <components/Environment.h>
 #include <reports/BackgroundReportRun.h>
 #include <reports/PendingOutputFile.h>
 #include <reports/ReportFingerprint.h>
@@ -31,8 +30,6 @@ struct BackgroundRuns::Entry
 
 namespace {
 
-constexpr int defaultLimit = 2;
-constexpr int maxLimit = 16;
 constexpr int pollInterval = 1000; // ms between looks at the other hosts' runs
 
 const QString endedWithItsHost = u"O programa foi encerrado antes do fim da execução."_s;
@@ -154,7 +151,7 @@ QString backgroundRunStateText(BackgroundRunState state)
 }
 
 BackgroundRuns::BackgroundRuns(QString historyFile, QObject *parent)
-    : QObject(parent), historyFile_(std::move(historyFile)), limit_(configuredLimit())
+    : QObject(parent), historyFile_(std::move(historyFile)), limit_(defaultLimit)
 {
     setObjectName(u"backgroundRuns"_s);
     if (!historyFile_.isEmpty()) {
@@ -173,16 +170,6 @@ BackgroundRuns::~BackgroundRuns()
     }
     for (auto &e : entries_)
         e->worker.reset(); // waits for the worker; its output is dropped with it
-}
-
-int BackgroundRuns::configuredLimit()
-{
-    const Environment &env = Environment::current();
-    if (!env.isLoaded())
-        return defaultLimit;
-    bool ok = false;
-    const int limit = env.value(Environment::MaxConcurrentRunsKey).toString().trimmed().toInt(&ok);
-    return ok && limit >= 1 && limit <= maxLimit ? limit : defaultLimit;
 }
 
 void BackgroundRuns::setLimit(int limit)

@@ -15,7 +15,7 @@
 // own. While a run waits or runs, its host holds a lock file of its own (running/<id>.lock); a
 // run recorded as waiting or running whose lock nobody holds belonged to a host that ended, and
 // is then recorded as failed.
-#include "reportbase_export.h"
+#include "reports_export.h"
 
 #include <reports/ReportFileFormat.h>
 #include <reports/ReportRunner.h>
@@ -34,7 +34,7 @@ class BackgroundReportRun;
 enum class BackgroundRunState { Queued, Running, Done, Failed, Cancelled };
 
 // "na fila", "executando", "concluído", "falhou", "cancelado".
-OMV_REPORTBASE_EXPORT QString backgroundRunStateText(BackgroundRunState state);
+OMV_REPORTS_EXPORT QString backgroundRunStateText(BackgroundRunState state);
 
 struct BackgroundRunInfo
 {
@@ -53,7 +53,7 @@ struct BackgroundRunInfo
     bool local = true; // run by this process (which alone can cancel it)
 };
 
-class OMV_REPORTBASE_EXPORT BackgroundRuns : public QObject
+class OMV_REPORTS_EXPORT BackgroundRuns : public QObject
 {
     Q_OBJECT
 public:
@@ -61,9 +61,9 @@ public:
     explicit BackgroundRuns(QString historyFile, QObject *parent = nullptr);
     ~BackgroundRuns() override; // cancels what runs and waits for the workers
 
-    // The limit of the host settings ([reports] maxConcurrentRuns, 2 when absent; loading the
-    // settings refuses a value that is not a whole number from 1 to 16).
-    static int configuredLimit();
+    // At most limit() runs at once: defaultLimit until the owner sets another, 1 to maxLimit.
+    static constexpr int defaultLimit = 2;
+    static constexpr int maxLimit = 16;
     int limit() const { return limit_; }
     void setLimit(int limit);
 

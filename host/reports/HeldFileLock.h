@@ -3,11 +3,11 @@
 // when the holding process ends, however it ends, so another process can tell a holder that is
 // still alive from one that is gone without guessing from a process id. Locks taken through two
 // objects conflict also inside one process.
-#include "reportbase_export.h"
+#include "reports_export.h"
 
 #include <QString>
 
-class OMV_REPORTBASE_EXPORT HeldFileLock
+class OMV_REPORTS_EXPORT HeldFileLock
 {
 public:
     enum class Outcome { Held, HeldElsewhere, NoFile, Error };

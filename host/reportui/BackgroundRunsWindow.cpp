@@ -1,6 +1,6 @@
 #include "BackgroundRunsWindow.h"
 
-#include "BackgroundRuns.h"
+#include <reports/BackgroundRuns.h>
 #include "WindowPlacement.h"
 
 #include <QDesktopServices>

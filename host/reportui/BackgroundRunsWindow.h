@@ -2,7 +2,7 @@
 // The list of background runs: number, report, state (with the rows and pages so far while it
 // runs), the file of a finished run or the error of a failed one, and the parameter fingerprint;
 // cancel for a waiting or running run, open for a finished one. Follows the queue's changes.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@ class BackgroundRuns;
 class QPushButton;
 class QTableWidget;
 
-class OMV_REPORTBASE_EXPORT BackgroundRunsWindow : public QWidget
+class OMV_REPORTUI_EXPORT BackgroundRunsWindow : public QWidget
 {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 // is written into an unnamed temporary file and takes its name only when every page is in it: a
 // cancelled or failed job leaves no file there (and an existing file under that name untouched);
 // a cancelled print job is aborted at the printer.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <reports/OutputPathRule.h>
 
@@ -20,7 +20,7 @@ class PageStore;
 class QPrinter;
 
 // Where pages go: a printer set up by the print dialog, or else a PDF file.
-struct OMV_REPORTBASE_EXPORT PrintDestination
+struct OMV_REPORTUI_EXPORT PrintDestination
 {
     std::shared_ptr<QPrinter> printer;
     QString pdfFile;
@@ -36,7 +36,7 @@ struct PrintOutcome
     int pages = 0; // printed
 };
 
-class OMV_REPORTBASE_EXPORT PagePrintJob : public QObject
+class OMV_REPORTUI_EXPORT PagePrintJob : public QObject
 {
     Q_OBJECT
 public:

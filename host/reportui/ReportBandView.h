@@ -8,13 +8,13 @@
 // totals are drawn on an amber ground. Each chart is a band of its own where it stands (after
 // its group's footer, after the summary, or as a page of its own at the end), saying what it
 // draws.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <QWidget>
 
 class ReportDesignerDocument;
 
-class OMV_REPORTBASE_EXPORT ReportBandView : public QWidget
+class OMV_REPORTUI_EXPORT ReportBandView : public QWidget
 {
     Q_OBJECT
 public:

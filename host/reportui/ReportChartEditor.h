@@ -4,7 +4,7 @@
 // limit) with its series: the list of them, "Nova série", "Excluir série", "Subir", "Descer" and
 // the chosen one's field, caption and aggregate. Every change is one undoable step of the
 // document; a chart keeps one series at least, a pie exactly one.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <QGroupBox>
 
@@ -16,7 +16,7 @@ class QPushButton;
 class QSpinBox;
 class ReportDesignerDocument;
 
-class OMV_REPORTBASE_EXPORT ReportChartEditor : public QGroupBox
+class OMV_REPORTUI_EXPORT ReportChartEditor : public QGroupBox
 {
     Q_OBJECT
 public:

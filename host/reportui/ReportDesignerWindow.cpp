@@ -7,7 +7,7 @@
 
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
-#include <reports/ReportSqlHighlighter.h>
+#include "ReportSqlHighlighter.h"
 #include <reports/ReportTotalsFit.h>
 
 #include <QAction>

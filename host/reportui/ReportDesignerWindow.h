@@ -11,7 +11,7 @@
 // warning under the bands names the summed columns too narrow for their totals (see
 // ReportTotalsFit).
 #include "UserPrompts.h"
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <reports/ReportDefinition.h>
 #include <reports/ReportStatementCheck.h>
@@ -41,7 +41,7 @@ class ReportChartEditor;
 class ReportDesignerDocument;
 class PdfFontMetrics;
 
-class OMV_REPORTBASE_EXPORT ReportDesignerWindow : public QWidget
+class OMV_REPORTUI_EXPORT ReportDesignerWindow : public QWidget
 {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 // known, print and save-as. Printing and saving run on a worker too, their progress in the
 // status and "Cancelar" stopping them; saving writes the report the window shows (its definition
 // and the parameter values bound when it opened). Closing the window stops what is still going.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <reports/ReportFileFormat.h>
 #include <reports/ReportRunner.h>
@@ -19,7 +19,7 @@ class BackgroundReportRun;
 class PageStore;
 struct PrintDestination;
 
-class OMV_REPORTBASE_EXPORT ReportPreviewWindow : public QWidget
+class OMV_REPORTUI_EXPORT ReportPreviewWindow : public QWidget
 {
     Q_OBJECT
 public:

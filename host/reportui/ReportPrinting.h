@@ -5,7 +5,7 @@
 // (chosen here or as the dialog's "print to file") must pass the output rule and takes its name
 // only once complete.
 #include "PagePrintJob.h"
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <QSizeF>
 #include <QString>
@@ -20,16 +20,16 @@ class QWidget;
 // Sets the device's page to the report's (points, portrait or landscape) and paints every page;
 // step, when given, is called after each page with the pages done and their count, and stops the
 // painting by returning false. May run on any thread.
-OMV_REPORTBASE_EXPORT bool printPages(const PageStore &pages, QSizeF pageSize,
+OMV_REPORTUI_EXPORT bool printPages(const PageStore &pages, QSizeF pageSize,
                                       QPagedPaintDevice &device,
                                       const std::function<bool(int, int)> &step = {});
 // Asks where to print: the print dialog (its "print to file" becomes a PDF file), or a PDF file
 // when there is no printer; nullopt when the user gave up. A PDF file is checked against rule
 // when it is written.
-OMV_REPORTBASE_EXPORT std::optional<PrintDestination>
+OMV_REPORTUI_EXPORT std::optional<PrintDestination>
 askPrintDestination(const QString &title, const OutputPathRule &rule, QWidget *parent);
 // Asks where to print and prints, with a progress dialog that can cancel; false when the user
 // gave up, cancelled or printing failed (the error is shown).
-OMV_REPORTBASE_EXPORT bool printWithDialog(const PageStore &pages, QSizeF pageSize,
+OMV_REPORTUI_EXPORT bool printWithDialog(const PageStore &pages, QSizeF pageSize,
                                            const QString &title, const OutputPathRule &rule,
                                            QWidget *parent);

@@ -1,13 +1,13 @@
 #pragma once
 // Colours a report statement in an editor: keywords, :NAME parameters, quoted texts, numbers and
 // comments (a "--" comment to the end of its line, a block comment within one line).
-#include "reports_export.h"
+#include "reportui_export.h"
 
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
-class OMV_REPORTS_EXPORT ReportSqlHighlighter : public QSyntaxHighlighter
+class OMV_REPORTUI_EXPORT ReportSqlHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
 public:

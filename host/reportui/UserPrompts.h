@@ -2,7 +2,7 @@
 // The questions the report screen and its designer ask the user: a yes/no(/cancel) question and a
 // line of text. By default message boxes and an input dialog over the given window; a test
 // replaces them with its own answers.
-#include "reportbase_export.h"
+#include "reportui_export.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -11,7 +11,7 @@
 
 class QWidget;
 
-struct OMV_REPORTBASE_EXPORT UserPrompts
+struct OMV_REPORTUI_EXPORT UserPrompts
 {
     // The button chosen among buttons (Escape gives the cancel or the "no" one).
     std::function<QMessageBox::StandardButton(const QString &text,

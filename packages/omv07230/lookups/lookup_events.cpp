@@ -3,7 +3,7 @@
 
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TRadioButton.h>

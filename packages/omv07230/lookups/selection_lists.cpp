@@ -5,7 +5,7 @@
 #include "module/Cli_omv07230.h"
 
 #include <components/EmptyString.h>
-#include <components/PesquisaLista.h>
+#include <pickers/PesquisaLista.h>
 #include <components/TButtonFlat.h>
 #include <components/TMessages.h>
 #include <vcl/TGroupBox.h>

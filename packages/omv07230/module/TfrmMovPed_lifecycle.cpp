@@ -4,7 +4,7 @@
 #include "Cli_omv07230.h"
 
 #include <components/EnvironmentServices.h>
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TDateEditPlus.h>
 #include <components/TNetConnection.h>
 #include <vcl/TEdit.h>

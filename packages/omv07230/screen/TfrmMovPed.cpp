@@ -5,7 +5,7 @@
 #include "PickListGlyph.h"
 #include "message_catalogue.h"
 
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 #include <components/TDateEditPlus.h>
 #include <components/TMessages.h>

@@ -1,7 +1,7 @@
 // The lookup button: before-search may stop the search, the button opens the dataset itself,
 // an empty list shows its text, PesqChave opens the list on the field's record, and after-search
 // fires on the record the chooser picked, never when nothing was picked. Also the flat button.
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 
 #include <support/MessageRecorder.h>

@@ -2,17 +2,17 @@
 // client dataset, driven by key and mouse events: the first screenful at once, rows fetched as
 // they scroll into view, searches in the database, mark all within a search, paste, stale keys,
 // Cancel leaving the selection unchanged, and the lookup button's before-search stop.
-#include "ProductDatabase.h"
+#include "host/components/ProductDatabase.h"
 
-#include <components/PesquisaLista.h>
-#include <components/PesquisaListaKeys.h>
-#include <components/PickerDialog.h>
-#include <components/PickerStatement.h>
+#include <pickers/PesquisaLista.h>
+#include <pickers/PesquisaListaKeys.h>
+#include <pickers/PickerDialog.h>
+#include <pickers/PickerStatement.h>
 #include <components/SelectionListString.h>
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>
-#include <components/TBtnPesquisa.h>
-#include <components/UnorderedStatement.h>
+#include <pickers/TBtnPesquisa.h>
+#include <pickers/UnorderedStatement.h>
 
 #include <support/MessageRecorder.h>
 #include <support/ModalDialogs.h>

@@ -3,13 +3,13 @@
 // picker's own statement, in the database's order), and the count follows each step. Also the
 // list's Home/End keys, the paste note going away when the marks change, a failed read at confirm
 // and the window keeping its width as the count grows.
-#include "ProductDatabase.h"
+#include "host/components/ProductDatabase.h"
 
 #include <components/ElidedLabel.h>
-#include <components/PastedCodes.h>
-#include <components/PesquisaLista.h>
-#include <components/PickerDialog.h>
-#include <components/PickerStatement.h>
+#include <pickers/PastedCodes.h>
+#include <pickers/PesquisaLista.h>
+#include <pickers/PickerDialog.h>
+#include <pickers/PickerStatement.h>
 #include <components/SelectionListString.h>
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>

@@ -1,6 +1,6 @@
 // The dialogs' worker connection to PostgreSQL gets the session of the host's connection: the
 // user's time zone and the statement time-out of the settings.
-#include <components/SqlWorker.h>
+#include <pickers/SqlWorker.h>
 #include <support/ScratchDatabases.h>
 #include <support/ServerRequirement.h>
 #include <vcl/PostgresSessionSettings.h>

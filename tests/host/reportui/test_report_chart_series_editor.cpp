@@ -3,7 +3,7 @@
 // is one undo step each, what is saved loads in the engine as edited, and a pie keeps one series.
 #include "support/TempFiles.h"
 
-#include <reportbase/ReportDesignerWindow.h>
+#include <reportui/ReportDesignerWindow.h>
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 

@@ -4,8 +4,8 @@
 // prints them; captions are drawn whole where they fit and keep their start where they do not.
 #include "support/TempFiles.h"
 
-#include <reportbase/ReportBandView.h>
-#include <reportbase/ReportDesignerWindow.h>
+#include <reportui/ReportBandView.h>
+#include <reportui/ReportDesignerWindow.h>
 #include <reports/ReportDesignerDocument.h>
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // and on PostgreSQL: both methods into their client datasets, the by-reference list written back,
 // an error envelope at the caller, every call asking the server again, a restarted server, and
 // the token the settings name.
-#include "../apps/omv-appserver/AppServerTestSupport.h"
+#include "apps/omv-appserver/AppServerTestSupport.h"
 #include "support/AppServerProcess.h"
 #include "support/ErrorText.h"
 #include "support/ServerRequirement.h"

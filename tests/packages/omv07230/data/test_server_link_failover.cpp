@@ -3,7 +3,7 @@
 // the next server when the one in use is killed, a call that was sent is not given to another
 // server, and the message when none answers names them all. Real omv-appserver processes over
 // one SQLite demo database.
-#include "../apps/omv-appserver/AppServerTestSupport.h"
+#include "apps/omv-appserver/AppServerTestSupport.h"
 #include "LoopbackResponder.h"
 #include "support/AppServerProcess.h"
 #include "support/ErrorText.h"

@@ -2,7 +2,7 @@
 // GET /health, one retry on another server when a connect fails) in front of two real
 // omv-appserver processes: one is killed (SIGKILL) while the screen keeps calling, and the calls
 // go on. At most the call in flight on the killed server fails, with a message naming the call.
-#include "../apps/omv-appserver/AppServerTestSupport.h"
+#include "apps/omv-appserver/AppServerTestSupport.h"
 #include "support/AppServerProcess.h"
 #include "support/HaproxyProcess.h"
 #include "support/ServerRequirement.h"

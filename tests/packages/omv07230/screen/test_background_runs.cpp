@@ -4,8 +4,9 @@
 // the UI side, and the screen answering input while three runs of 100,000 rows go on.
 #include "support/ReportScreenFixture.h"
 
-#include <reportbase/BackgroundRuns.h>
-#include <reportbase/BackgroundRunsWindow.h>
+#include <reportbase/ReportHostSettings.h>
+#include <reports/BackgroundRuns.h>
+#include <reportui/BackgroundRunsWindow.h>
 #include <reports/ReportFileFormat.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/TClientDataSet.h>
@@ -203,9 +204,9 @@ TEST_F(BackgroundRunsTest, CancelJoinAndTheLimitOfRunsAtOnce)
 
     // The limit from the settings.
     Environment::current().setValue(Environment::MaxConcurrentRunsKey, 3);
-    EXPECT_EQ(BackgroundRuns::configuredLimit(), 3);
+    EXPECT_EQ(configuredBackgroundRunLimit(), 3);
     Environment::current().setValue(Environment::MaxConcurrentRunsKey, u"muitos"_s);
-    EXPECT_EQ(BackgroundRuns::configuredLimit(), 2);
+    EXPECT_EQ(configuredBackgroundRunLimit(), 2);
     Environment::current().setValue(Environment::MaxConcurrentRunsKey, QString());
     EXPECT_EQ(threadsSeen, std::set<QThread *>{qApp->thread()});
 }

@@ -1,8 +1,8 @@
 // Background runs of several host processes over one reports folder: every host's records
 // survive the others' writes, run numbers differ across hosts, a live run of another host is
 // listed as such (not failed), and once that host is killed its run is listed as failed.
-#include <reportbase/BackgroundRuns.h>
-#include <reportbase/BackgroundRunsWindow.h>
+#include <reports/BackgroundRuns.h>
+#include <reportui/BackgroundRunsWindow.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 #include <vcl/TClientDataSet.h>
 #include <vcl/TEdit.h>

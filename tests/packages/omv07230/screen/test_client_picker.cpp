@@ -4,7 +4,7 @@
 #include "support/ModalDialogs.h"
 #include "support/ScreenFixture.h"
 
-#include <components/PickerStatement.h>
+#include <pickers/PickerStatement.h>
 #include <components/SelectionListString.h>
 #include <components/TADOIBQuery.h>
 #include <components/TButtonFlat.h>

@@ -5,9 +5,9 @@
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
-#include <reportbase/PagePrintJob.h>
+#include <reportui/PagePrintJob.h>
 #include <reports/ReportFileFormat.h>
-#include <reportbase/ReportPreviewWindow.h>
+#include <reportui/ReportPreviewWindow.h>
 #include <vcl/TSpeedButton.h>
 
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include <components/TDateEditPlus.h>
 #include <reportbase/HostOutputRule.h>
 #include <reportbase/ReportActions.h>
-#include <reportbase/ReportPreviewWindow.h>
-#include <reportbase/PagePrintJob.h>
-#include <reportbase/ReportPrinting.h>
+#include <reportui/ReportPreviewWindow.h>
+#include <reportui/PagePrintJob.h>
+#include <reportui/ReportPrinting.h>
 #include <reports/PageStore.h>
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportQueryParameters.h>

@@ -6,10 +6,10 @@
 #include "support/ReportRuns.h"
 #include "support/ReportScreenFixture.h"
 
-#include <reportbase/ReportBandView.h>
+#include <reportui/ReportBandView.h>
 #include <components/ElidedLabel.h>
-#include <reportbase/ReportDesignerWindow.h>
-#include <reportbase/ReportPreviewWindow.h>
+#include <reportui/ReportDesignerWindow.h>
+#include <reportui/ReportPreviewWindow.h>
 #include <reports/ReportDesignerDocument.h>
 #include <reports/TReportDesignerDialog.h>
 #include <vcl/TSpeedButton.h>

@@ -7,7 +7,7 @@
 
 #include <general/TdtmDBGeral.h>
 #include <components/ElidedLabel.h>
-#include <reportbase/ReportDesignerWindow.h>
+#include <reportui/ReportDesignerWindow.h>
 #include <reports/ReportDesignerDocument.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TSpeedButton.h>

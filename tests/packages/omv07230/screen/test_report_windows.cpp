@@ -5,10 +5,10 @@
 #include "support/ReportScreenFixture.h"
 
 #include <components/ElidedLabel.h>
-#include <reportbase/BackgroundRunsWindow.h>
+#include <reportui/BackgroundRunsWindow.h>
 #include <reportbase/ReportActions.h>
-#include <reportbase/ReportDesignerWindow.h>
-#include <reportbase/ReportPreviewWindow.h>
+#include <reportui/ReportDesignerWindow.h>
+#include <reportui/ReportPreviewWindow.h>
 #include <vcl/TSpeedButton.h>
 
 #include <QApplication>

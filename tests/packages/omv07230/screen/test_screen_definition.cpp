@@ -2,7 +2,7 @@
 // initial state, appearance and tab order.
 #include "support/ScreenFixture.h"
 
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <components/TButtonFlat.h>
 #include <components/TDateEditPlus.h>
 #include <components/TMessages.h>

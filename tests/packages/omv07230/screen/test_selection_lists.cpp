@@ -11,7 +11,7 @@
 #include <reportbase/OptionSetsDialog.h>
 #include <vcl/TSpeedButton.h>
 #include <vcl/TStringList.h>
-#include <components/TBtnPesquisa.h>
+#include <pickers/TBtnPesquisa.h>
 #include <vcl/TGroupBox.h>
 #include <vcl/TRadioButton.h>
 

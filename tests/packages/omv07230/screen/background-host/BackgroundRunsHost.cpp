@@ -5,7 +5,7 @@
 //   list                   reads the other hosts' runs, prints "run <id> <state> <local> <error>"
 //                          per run, newest first, then "end"
 //   quit                   ends the process (so does the end of its input)
-#include <reportbase/BackgroundRuns.h>
+#include <reports/BackgroundRuns.h>
 #include <reports/ReportDefinitionLoader.h>
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // client dataset, driven by key and mouse events: the first screenful at once, rows fetched as
 // they scroll into view, searches in the database, mark all within a search, paste, stale keys,
 // Cancel leaving the selection unchanged, and the lookup button's before-search stop.
-#include "host/components/ProductDatabase.h"
+#include "support/ProductDatabase.h"
 
 #include <pickers/PesquisaLista.h>
 #include <pickers/PesquisaListaKeys.h>

@@ -3,7 +3,7 @@
 // picker's own statement, in the database's order), and the count follows each step. Also the
 // list's Home/End keys, the paste note going away when the marks change, a failed read at confirm
 // and the window keeping its width as the count grows.
-#include "host/components/ProductDatabase.h"
+#include "support/ProductDatabase.h"
 
 #include <components/ElidedLabel.h>
 #include <pickers/PastedCodes.h>

@@ -3,8 +3,8 @@
 // anywhere in it (with the longest the user-interface thread went without serving its events),
 // and marking every client then confirming, with the goals of those two. Figures, not assertions: the median of the runs.
 // OMV_BENCH_CLIENTS_DB names the SQLite file.
-#include <components/PesquisaLista.h>
-#include <components/PickerDialog.h>
+#include <pickers/PesquisaLista.h>
+#include <pickers/PickerDialog.h>
 #include <components/PictPess.h>
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>

@@ -30,7 +30,7 @@ endfunction()
 
 omv_install_libraries(common vcldata general)
 
-omv_install_libraries(host vcl components querylib reports reportbase)
+omv_install_libraries(host vcl components pickers querylib reports reportui reportbase)
 omv_install_programs(host omv-host)
 if(TARGET omv07230)
   set_target_properties(omv07230 PROPERTIES INSTALL_RPATH "$ORIGIN/..")

@@ -1,6 +1,6 @@
 #include "BatchCommandLine.h"
 
-#include <components/PastedCodes.h>
+#include <pickers/PastedCodes.h>
 
 #include <QCommandLineParser>
 

@@ -2,8 +2,8 @@
 
 #include "BatchRun.h"
 
-#include <components/PesquisaListaKeys.h>
-#include <components/TBtnPesquisa.h>
+#include <pickers/PesquisaListaKeys.h>
+#include <pickers/TBtnPesquisa.h>
 #include <reportbase/SavedOptions.h>
 #include <reportbase/TfrmDadosBkgRel.h>
 #include <vcl/TComboBox.h>

@@ -14,7 +14,7 @@
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
 #include <reportbase/HostOutputRule.h>
-#include <reportbase/WindowPlacement.h>
+#include <reportui/WindowPlacement.h>
 #include <vcl/TApplication.h>
 #include <vcl/TForm.h>
 

@@ -1,10 +1,10 @@
 #include "HostOutputRule.h"
 
+#include "ReportHostSettings.h"
 #include "SavedOptions.h"
 
 #include <components/Environment.h>
 #include <general/TdtmDBGeral.h>
-#include <reports/ReportStore.h>
 #include <vcl/TADOConnection.h>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +15,7 @@ OutputPathRule hostOutputRule(const QString &settingsFile, const TConnectionPara
     paths.settingsFile = settingsFile;
     if (database.driver == u"QSQLITE"_s)
         paths.databaseFile = database.databaseName;
-    paths.reportsDir = ReportStore::configuredReportsDir();
+    paths.reportsDir = configuredReportsDir();
     paths.optionsDir = SavedOptionsFile::folder();
     return OutputPathRule(paths);
 }

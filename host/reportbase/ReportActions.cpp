@@ -1,13 +1,14 @@
 #include "ReportActions.h"
 
-#include "BackgroundRuns.h"
-#include "BackgroundRunsWindow.h"
+#include <reports/BackgroundRuns.h>
+#include <reportui/BackgroundRunsWindow.h>
 #include "HostOutputRule.h"
-#include "ReportDesignerWindow.h"
-#include "ReportPreviewWindow.h"
-#include "ReportPrinting.h"
+#include "ReportHostSettings.h"
+#include <reportui/ReportDesignerWindow.h>
+#include <reportui/ReportPreviewWindow.h>
+#include <reportui/ReportPrinting.h>
 #include "TfrmDadosBkgRel.h"
-#include "UserPrompts.h"
+#include <reportui/UserPrompts.h>
 
 #include <components/TMessages.h>
 #include <general/TdtmDBGeral.h>
@@ -92,7 +93,7 @@ ReportActions::~ReportActions() = default;
 
 ReportStore ReportActions::store() const
 {
-    return ReportStore(ReportStore::configuredReportsDir(), screen_.lblCodRel->Caption());
+    return ReportStore(configuredReportsDir(), screen_.lblCodRel->Caption());
 }
 
 void ReportActions::listReports()
@@ -376,6 +377,7 @@ BackgroundRuns *ReportActions::backgroundRuns()
         name, Qt::FindDirectChildrenOnly);
     if (!runs) {
         runs = new BackgroundRuns(history, QCoreApplication::instance());
+        runs->setLimit(configuredBackgroundRunLimit());
         runs->setObjectName(name);
     }
     if (runs != attachedRuns_) {

@@ -2,8 +2,6 @@
 
 #include "ReportFileName.h"
 
-#include <components/Environment.h>
-
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -18,17 +16,6 @@ using namespace Qt::StringLiterals;
 ReportStore::ReportStore(QString reportsDir, QString reportCode)
     : reportsDir_(std::move(reportsDir)), reportCode_(std::move(reportCode))
 {
-}
-
-QString ReportStore::configuredReportsDir()
-{
-    const Environment &env = Environment::current();
-    const QString settingsFile = env.fileName();
-    const QDir base = settingsFile.isEmpty() ? QDir::current()
-                                             : QFileInfo(settingsFile).absoluteDir();
-    const QString configured =
-        env.isLoaded() ? env.value(ReportsDirKey).toString().trimmed() : QString();
-    return QDir::cleanPath(base.absoluteFilePath(configured.isEmpty() ? u"reports"_s : configured));
 }
 
 QString ReportStore::directory() const

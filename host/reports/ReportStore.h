@@ -1,7 +1,6 @@
 #pragma once
 // The stored report definitions of one report code: the JSON files in <reports dir>/<code>/.
-// The reports dir comes from the host settings ([reports] dir, relative to the settings file's
-// folder); without it, the folder "reports" beside the settings file.
+// The reports dir is the caller's (the host's comes from its settings).
 #include "ReportDefinitionLoader.h"
 #include "reports_export.h"
 
@@ -21,10 +20,6 @@ class OMV_REPORTS_EXPORT ReportStore
 {
 public:
     ReportStore(QString reportsDir, QString reportCode);
-
-    // The reports dir of the current host settings (see above).
-    static QString configuredReportsDir();
-    static constexpr QStringView ReportsDirKey = u"reports/dir";
 
     QString reportsDir() const { return reportsDir_; }
     QString reportCode() const { return reportCode_; }

@@ -2,7 +2,7 @@
 // Driving modal picker dialogs from a test: the body runs once the dialog is open and visible
 // (the code under test is then blocked in exec()), and waits for what the dialog reaches
 // asynchronously (rows read by its workers, counts, marks).
-#include <components/PickerDialog.h>
+#include <pickers/PickerDialog.h>
 
 #include <QApplication>
 #include <QPointer>

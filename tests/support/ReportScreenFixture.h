@@ -6,6 +6,7 @@
 
 #include <components/TDateEditPlus.h>
 #include <reportbase/ReportActions.h>
+#include <reportbase/ReportHostSettings.h>
 #include <reports/ReportStore.h>
 #include <vcl/TComboBox.h>
 #include <vcl/TEdit.h>
@@ -28,7 +29,7 @@ protected:
         const QDir demo(qEnvironmentVariable("OMV_SOURCE_DIR") + u"/demo/reports/Omv072"_s);
         for (const QString &name : demo.entryList({u"*.json"_s}))
             QFile::copy(demo.filePath(name), reports.filePath(u"Omv072/"_s + name));
-        Environment::current().setValue(ReportStore::ReportsDirKey, reports.path());
+        Environment::current().setValue(ReportsDirKey, reports.path());
         screen->reportActions()->listReports();
 
         screen->edtCdFilial->SetText(u"0001"_s);
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        Environment::current().setValue(ReportStore::ReportsDirKey, QString());
+        Environment::current().setValue(ReportsDirKey, QString());
         ScreenFixture::TearDown();
     }
 

@@ -3,7 +3,7 @@
 // the XLSX "Filtros" sheet with openpyxl; and a declared parameter's own value standing where the
 // screen leaves it unset.
 #include "HostProcess.h"
-#include "module/TestSettingsFile.h"
+#include "packages/omv07230/module/TestSettingsFile.h"
 #include "support/ReportRuns.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // Portuguese naming the chosen file; a run cancelled by SIGTERM or SIGINT, or killed, leaves no
 // file at all.
 #include "HostProcess.h"
-#include "module/TestSettingsFile.h"
+#include "packages/omv07230/module/TestSettingsFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 // pdftotext. The output says how fresh its data is; with the standby stopped it says that the
 // primary was read instead.
 #include "HostProcess.h"
-#include "module/TestSettingsFile.h"
+#include "packages/omv07230/module/TestSettingsFile.h"
 #include "support/OwnPostgresServer.h"
 #include "support/ReportRuns.h"
 

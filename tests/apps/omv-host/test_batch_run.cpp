@@ -3,7 +3,7 @@
 // locations over a real application server), the filter summary on the outputs, and the exit
 // codes of a refused filter and of bad command lines.
 #include "HostProcess.h"
-#include "module/TestSettingsFile.h"
+#include "packages/omv07230/module/TestSettingsFile.h"
 #include "support/AppServerProcess.h"
 #include "support/DemoDatabases.h"
 #include "support/ReportRuns.h"

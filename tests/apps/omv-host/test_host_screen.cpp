@@ -3,7 +3,7 @@
 #include "HostMainForm.h"
 #include "HostProcess.h"
 #include "HostSession.h"
-#include "module/TestSettingsFile.h"
+#include "packages/omv07230/module/TestSettingsFile.h"
 #include "support/MessageRecorder.h"
 
 #include <vcl/TApplication.h>

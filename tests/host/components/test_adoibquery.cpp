@@ -3,7 +3,7 @@
 // reading on demand, keyed lookups, and the errors of a query that cannot run.
 #include "support/ErrorText.h"
 #include "support/ServerRequirement.h"
-#include "ProductDatabase.h"
+#include "support/ProductDatabase.h"
 
 #include <components/TADOIBQuery.h>
 #include <components/TADOIBStringField.h>

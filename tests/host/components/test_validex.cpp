@@ -1,6 +1,6 @@
 // ValidEx over a real product query: the code brought to its stored form, a keyed check that does
 // not read the browse result, and its own message with the abort when the code is not registered.
-#include "ProductDatabase.h"
+#include "support/ProductDatabase.h"
 #include "support/MessageRecorder.h"
 
 #include <components/Environment.h>

@@ -1,7 +1,7 @@
 // SQL_Pesquisa_Produto on SQLite and PostgreSQL: the statement declares both parameters, runs
 // unchanged on both engines with bound values only, and lists the last level alone for a branch
 // flagged "S" and every level up to the picture's for any other flag.
-#include "host/components/ProductDatabase.h"
+#include "support/ProductDatabase.h"
 
 #include <components/TADOIBQuery.h>
 #include <querylib/SQL_Pesquisa_Produto.h>

@@ -2,7 +2,6 @@
 // never a throw), and the store that lists the definitions of a report code by title.
 #include "support/TempFiles.h"
 
-#include <components/Environment.h>
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportStore.h>
 #include <vcl/TDateTime.h>
@@ -219,21 +218,6 @@ TEST(ReportStore, CreatesADefinitionThatLoadsUnderItsTitle)
     EXPECT_TRUE(first.endsWith(u"/Omv072/relacao-de-filiais.json"_s)) << first.toStdString();
     EXPECT_TRUE(loadReportDefinition(first).ok());
     EXPECT_EQ(store.list().size(), 2);
-}
-
-TEST(ReportStore, ReportsDirComesFromTheSettingsBesideTheirFile)
-{
-    TempFiles files;
-    const QString ini = files.write(u"omv.ini"_s, "[environment]\nbranch=0001\n");
-    Environment &env = Environment::current();
-    ASSERT_TRUE(Environment::load(ini).ok());
-    EXPECT_EQ(ReportStore::configuredReportsDir(), files.dir.filePath(u"reports"_s))
-        << "the default: the folder 'reports' beside the settings file";
-    env.setValue(ReportStore::ReportsDirKey, u"defs"_s);
-    EXPECT_EQ(ReportStore::configuredReportsDir(), files.dir.filePath(u"defs"_s));
-    env.setValue(ReportStore::ReportsDirKey, u"/srv/relatorios"_s);
-    EXPECT_EQ(ReportStore::configuredReportsDir(), u"/srv/relatorios"_s);
-    env.clear();
 }
 
 // A declared parameter's own value, read as its type, in the form the parameter holds it.

@@ -6,8 +6,8 @@
 #include "support/ReportRuns.h"
 #include "support/ScratchDatabases.h"
 
-#include <components/QueryRowSource.h>
-#include <components/SqlWorker.h>
+#include <pickers/QueryRowSource.h>
+#include <pickers/SqlWorker.h>
 #include <components/TADOIBQuery.h>
 #include <vcl/TADOConnection.h>
 #include <vcl/TField.h>

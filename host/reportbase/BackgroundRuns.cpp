@@ -260,15 +260,17 @@ int BackgroundRuns::submit(std::shared_ptr<const ReportDefinition> definition,
     if (added->info.id == 0)
         assignIdsInMemory(); // the history could not be written: number it in memory
     const int id = added->info.id;
-    added->worker = std::make_unique<BackgroundReportRun>(added->request, createReportFileSink(format));
+    added->worker =
+        std::make_unique<BackgroundReportRun>(added->request, createReportFileSink(format));
     connect(added->worker.get(), &BackgroundReportRun::started, this, [this, id] { started(id); });
-    connect(added->worker.get(), &BackgroundReportRun::progressed, this, [this, id](qint64 rows, int pages) {
-        if (Entry *running = entry(id)) {
-            running->info.rows = rows;
-            running->info.pages = pages;
-            emit changed(id);
-        }
-    });
+    connect(added->worker.get(), &BackgroundReportRun::progressed, this,
+            [this, id](qint64 rows, int pages) {
+                if (Entry *running = entry(id)) {
+                    running->info.rows = rows;
+                    running->info.pages = pages;
+                    emit changed(id);
+                }
+            });
     connect(added->worker.get(), &BackgroundReportRun::finished, this,
             [this, id](const ReportRunResult &result) {
                 if (Entry *ended = entry(id))

@@ -2,10 +2,11 @@
 // The report runs a screen sent to the background: each one's parameters were bound on the UI
 // thread at submission and copied into its request; it runs on a worker thread of its own
 // (BackgroundReportRun) with its own read-only connection, into a file. The runs have a thread
-// pool of their own: at most limit() run at once, the others wait in its queue in submission order. A request identical to one still waiting or running
-// (same definition, same format, same parameter values) joins it: its file is a copy of that
-// run's output. States and progress arrive as changed() on the thread that owns the queue (the
-// UI thread); no worker sees this object or any widget.
+// pool of their own: at most limit() run at once, the others wait in its queue in submission
+// order. A request identical to one still waiting or running (same definition, same format, same
+// parameter values) joins it: its file is a copy of that run's output. States and progress arrive
+// as changed() on the thread that owns the queue (the UI thread); no worker sees this object or
+// any widget.
 //
 // The history is kept in a data packet file (historyFile): every run with its state, file, error
 // and parameter fingerprint. Several host processes may share it (one reports folder): each

@@ -48,7 +48,8 @@ struct BackgroundReportRun::PoolTurn
 class BackgroundReportRun::PoolJob : public QRunnable
 {
 public:
-    PoolJob(BackgroundReportRun &run, std::shared_ptr<PoolTurn> turn) : run_(run), turn_(std::move(turn))
+    PoolJob(BackgroundReportRun &run, std::shared_ptr<PoolTurn> turn)
+        : run_(run), turn_(std::move(turn))
     {
         setAutoDelete(true);
     }
@@ -60,7 +61,8 @@ public:
         }
         // The run waits for done before it goes, so it is there for these.
         BackgroundReportRun *target = &run_;
-        QMetaObject::invokeMethod(target, [target] { emit target->started(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target] { emit target->started(); }, Qt::QueuedConnection);
         run_.work();
         std::lock_guard lock(turn_->mutex);
         turn_->done = true;

@@ -223,7 +223,8 @@ TEST_F(BackgroundRunsTest, RaisingTheLimitStartsAWaitingRunAtOnce)
     runs->setLimit(2);
     EXPECT_EQ(runs->limit(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(ended(waiting), 30000);
-    EXPECT_EQ(stateOf(waiting), BackgroundRunState::Done) << runs->run(waiting)->error.toStdString();
+    EXPECT_EQ(stateOf(waiting), BackgroundRunState::Done)
+        << runs->run(waiting)->error.toStdString();
     EXPECT_EQ(stateOf(running), BackgroundRunState::Running) << "it did not wait for the long run";
     EXPECT_TRUE(QFile::exists(out.filePath(u"pequeno.csv"_s)));
     EXPECT_TRUE(runs->cancel(running));

@@ -57,7 +57,8 @@ void dumpControls(const QWidget *parent, int depth, QStringList &out)
             dumpControls(w, depth, out);
             continue;
         }
-        QString line = QString(2 * depth, u' ') + name + u' ' + QString::fromLatin1(w->metaObject()->className());
+        QString line = QString(2 * depth, u' ') + name + u' ' +
+                       QString::fromLatin1(w->metaObject()->className());
         if (!w->isWindow()) // a popup's place and size are set when it opens
             line += u' ' + geometryText(w->geometry());
         const QString caption = captionOf(w);
@@ -73,11 +74,16 @@ void dumpControls(const QWidget *parent, int depth, QStringList &out)
 QString paramTypeName(TParamType type)
 {
     switch (type) {
-    case ptUnknown: return u"ptUnknown"_s;
-    case ptInput: return u"ptInput"_s;
-    case ptOutput: return u"ptOutput"_s;
-    case ptInputOutput: return u"ptInputOutput"_s;
-    case ptResult: return u"ptResult"_s;
+    case ptUnknown:
+        return u"ptUnknown"_s;
+    case ptInput:
+        return u"ptInput"_s;
+    case ptOutput:
+        return u"ptOutput"_s;
+    case ptInputOutput:
+        return u"ptInputOutput"_s;
+    case ptResult:
+        return u"ptResult"_s;
     }
     return u"?"_s;
 }
@@ -93,7 +99,7 @@ void dumpQuery(const TADOIBQuery *query, QStringList &out)
     for (int i = 0; i < query->Params().Count(); ++i) {
         const TParam *param = query->Params().Items(i);
         out.append(u"  param %1 %2 %3"_s.arg(param->Name(), fieldTypeName(param->DataType()),
-                                              paramTypeName(param->ParamType())));
+                                             paramTypeName(param->ParamType())));
     }
     for (int i = 0; i < query->FieldCount(); ++i) {
         const TField *field = query->Fields(i);
@@ -109,11 +115,12 @@ void dumpQuery(const TADOIBQuery *query, QStringList &out)
 
 QString definitionDump(TfrmMovPed *screen)
 {
-    QStringList out{u"# The screen OMV07230 as it is built: its controls, then its queries."_s,
-                    u"# Written by test_screen (ScreenDefinitionGolden); OMV_UPDATE_GOLDEN=1 writes it anew."_s,
-                    u"screen %1 %2 %3x%4"_s.arg(screen->objectName(), quoted(screen->Caption()))
-                        .arg(screen->width())
-                        .arg(screen->height())};
+    QStringList out{
+        u"# The screen OMV07230 as it is built: its controls, then its queries."_s,
+        u"# Written by test_screen (ScreenDefinitionGolden); OMV_UPDATE_GOLDEN=1 writes it anew."_s,
+        u"screen %1 %2 %3x%4"_s.arg(screen->objectName(), quoted(screen->Caption()))
+            .arg(screen->width())
+            .arg(screen->height())};
     dumpControls(screen, 1, out);
     for (const TADOIBQuery *query : screen->findChildren<TADOIBQuery *>())
         dumpQuery(query, out);
@@ -138,12 +145,12 @@ TEST_F(ScreenDefinitionGolden, ControlsStatementsAndFieldsAreAsKept)
 // The failure message names what changed, where, among the lines around it.
 TEST(GoldenLineDiff, NamesTheChangedLineWithItsNeighbours)
 {
-    const QStringList kept{u"a"_s, u"b"_s, u"c 10x20"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s,
-                           u"i"_s, u"j"_s, u"k"_s};
+    const QStringList kept{u"a"_s, u"b"_s, u"c 10x20"_s, u"d"_s, u"e"_s, u"f"_s,
+                           u"g"_s, u"h"_s, u"i"_s,       u"j"_s, u"k"_s};
     QStringList produced = kept;
-    produced[2] = u"c 11x20"_s;  // one size
-    produced.removeAt(9);        // one line gone
-    produced.append(u"l"_s);     // one added at the end
+    produced[2] = u"c 11x20"_s; // one size
+    produced.removeAt(9);       // one line gone
+    produced.append(u"l"_s);    // one added at the end
     EXPECT_EQ(goldenLineDiff(kept, produced).toStdString(),
               "@@ -1,5 +1,5 @@\n a\n b\n-c 10x20\n+c 11x20\n d\n e\n"
               "@@ -8,4 +8,4 @@\n h\n i\n-j\n k\n+l\n");

@@ -76,7 +76,8 @@ QString goldenLineDiff(const QStringList &kept, const QStringList &produced, int
                    .arg(producedLines);
         for (int k = begin; k <= end; ++k) {
             const Step &s = steps[k];
-            out += QChar::fromLatin1(s.kind) + (s.kind == '+' ? produced.at(s.produced) : kept.at(s.kept)) + u'\n';
+            out += QChar::fromLatin1(s.kind) +
+                   (s.kind == '+' ? produced.at(s.produced) : kept.at(s.kept)) + u'\n';
         }
         at = end + 1;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The report runs a screen sent to the background: each one's parameters were bound on the UI
 // thread at submission and copied into its request; it runs on a worker thread of its own
-// (BackgroundReportRun) with its own read-only connection, into a file. At most limit() run at
-// once, the others wait in submission order. A request identical to one still waiting or running
-// (same definition, same format, same parameter values) joins it: its file is a copy of that
-// run's output. States and progress arrive as changed() on the thread that owns the queue (the
-// UI thread); no worker sees this object or any widget.
+// (BackgroundReportRun) with its own read-only connection, into a file. The runs have a thread
+// pool of their own: at most limit() run at once, the others wait in its queue in submission
+// order. A request identical to one still waiting or running (same definition, same format, same
+// parameter values) joins it: its file is a copy of that run's output. States and progress arrive
+// as changed() on the thread that owns the queue (the UI thread); no worker sees this object or
+// any widget.
 //
 // The history is kept in a data packet file (historyFile): every run with its state, file, error
 // and parameter fingerprint. Several host processes may share it (one reports folder): each
@@ -26,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -64,7 +66,7 @@ public:
     // At most limit() runs at once: defaultLimit until the owner sets another, 1 to maxLimit.
     static constexpr int defaultLimit = 2;
     static constexpr int maxLimit = 16;
-    int limit() const { return limit_; }
+    int limit() const { return pool_.maxThreadCount(); }
     void setLimit(int limit);
 
     // Queues a run of the definition with the parameters bound in request (its target is the
@@ -95,7 +97,7 @@ signals:
 private:
     struct Entry;
     Entry *entry(int id) const;
-    void startWaiting();
+    void started(int id);
     void finish(Entry &entry, const ReportRunResult &result);
     void saveHistory() { syncHistory(true); }
     void syncHistory(bool writeOwn);
@@ -106,8 +108,8 @@ private:
 
     QString historyFile_;
     QString historyError_;
-    int limit_;
     int nextId_ = 1;
+    QThreadPool pool_; // its thread count is the limit; before entries_, whose runs it may hold
     std::vector<std::unique_ptr<Entry>> entries_; // by id: submission order of this host's runs
     QTimer poll_;
     QByteArray seenStamp_; // of the history file when last read

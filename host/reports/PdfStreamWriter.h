@@ -10,6 +10,18 @@
 // A line that ends with the page count is right-aligned by a shared content stream, also written
 // last, that shifts it left by the count's width. The document information names the report's
 // title, this program and the time of the run.
+//
+// Why a writer of our own: measured against libharu, PoDoFo (its streamed document) and
+// QPdfWriter, each a bare loop over the same rows and page (bench/PdfWriterLoops.cpp), while this
+// writer ran inside the whole report (groups, totals, filters). `./omv bench report` (bench_report
+// --format pdf|libharu|podofo|qpdfwriter) reproduces it; seconds and peak memory on the 15-core
+// build machine, 1,000,000-order database:
+//   rows        this writer      libharu          PoDoFo           QPdfWriter
+//   100,000     0.24 s  38 MB    0.56 s  64 MB    2.13 s  39 MB    3.41 s  37 MB
+//   1,000,000   2.53 s  39 MB    5.88 s  341 MB   (minutes: left out of the benchmark)
+// libharu is the nearest in time but holds the whole document until it is saved; the other two
+// keep memory flat but are 9 and 14 times slower. The sqlite3 CLI writing the same rows as CSV
+// took 0.17 s and 1.80 s.
 #include "BoundedQueue.h"
 #include "PdfEmbeddedFont.h"
 #include "PdfFontMetrics.h"

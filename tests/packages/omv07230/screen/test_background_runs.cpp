@@ -1,6 +1,7 @@
 // Background runs from the real screen: a run done, failed with its error, cancelled while
 // waiting and while running (no file left), an identical request joined, the limit of runs at
-// once, the history in cdsConfigThreads (newest first) and after a restart, no worker reaching
+// once (a raised one starting a waiting run), the history in cdsConfigThreads (newest first) and
+// after a restart, no worker reaching
 // the UI side, and the screen answering input while three runs of 100,000 rows go on.
 #include "support/ReportScreenFixture.h"
 
@@ -208,6 +209,27 @@ TEST_F(BackgroundRunsTest, CancelJoinAndTheLimitOfRunsAtOnce)
     Environment::current().setValue(Environment::MaxConcurrentRunsKey, u"muitos"_s);
     EXPECT_EQ(configuredBackgroundRunLimit(), 2);
     Environment::current().setValue(Environment::MaxConcurrentRunsKey, QString());
+    EXPECT_EQ(threadsSeen, std::set<QThread *>{qApp->thread()});
+}
+
+TEST_F(BackgroundRunsTest, RaisingTheLimitStartsAWaitingRunAtOnce)
+{
+    store(u"grande.json"_s, generatedRows(u"Grande"_s, 2000000));
+    store(u"pequeno.json"_s, generatedRows(u"Pequeno"_s, 100));
+    runs->setLimit(1);
+    const int running = submit(u"Grande"_s, out.filePath(u"grande.pdf"_s), ReportFileFormat::Pdf);
+    const int waiting = submit(u"Pequeno"_s, out.filePath(u"pequeno.csv"_s), ReportFileFormat::Csv);
+    ASSERT_EQ(stateOf(waiting), BackgroundRunState::Queued);
+
+    runs->setLimit(2);
+    EXPECT_EQ(runs->limit(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(waiting), 30000);
+    EXPECT_EQ(stateOf(waiting), BackgroundRunState::Done)
+        << runs->run(waiting)->error.toStdString();
+    EXPECT_EQ(stateOf(running), BackgroundRunState::Running) << "it did not wait for the long run";
+    EXPECT_TRUE(QFile::exists(out.filePath(u"pequeno.csv"_s)));
+    EXPECT_TRUE(runs->cancel(running));
+    QTRY_VERIFY_WITH_TIMEOUT(ended(running), 30000);
     EXPECT_EQ(threadsSeen, std::set<QThread *>{qApp->thread()});
 }
 

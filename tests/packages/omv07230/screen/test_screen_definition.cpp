@@ -1,5 +1,6 @@
-// The screen as defined: properties, inherited settings, every box and control with its caption,
-// initial state, appearance and tab order.
+// The screen as defined: properties, inherited settings, captions, initial state, appearance and
+// tab order. Every control's place and size, and the boxes' captions, are kept in the golden file
+// (golden/omv07230-definition.txt, test_screen_definition_golden.cpp).
 #include "support/ScreenFixture.h"
 
 #include <pickers/TBtnPesquisa.h>
@@ -16,7 +17,6 @@
 #include <vcl/TRadioButton.h>
 
 #include <QAbstractButton>
-#include <QGroupBox>
 
 using namespace Qt::StringLiterals;
 
@@ -27,65 +27,19 @@ TEST_F(ScreenDefinition, ScreenProperties)
     EXPECT_EQ(screen->Caption(), u"Movimentação de Pedidos"_s);
     EXPECT_EQ(screen->FormStyle(), fsMDIChild);
     EXPECT_EQ(screen->BorderStyle(), bsSingle);
-    EXPECT_EQ(screen->size(), QSize(642, 347));
     EXPECT_EQ(screen->minimumSize(), screen->maximumSize()) << "the user cannot resize it";
     EXPECT_EQ(screen->HelpFile(), u"OMVHelp.hlp"_s);
     EXPECT_EQ(screen->HelpContext(), 12207230);
     EXPECT_NE(screen->mdiSubWindow(), nullptr);
     EXPECT_EQ(screen->lblCodTela->Caption(), u"OMV07230"_s);
     EXPECT_EQ(screen->lblCodRel->Caption(), u"Omv072"_s);
-    EXPECT_EQ(screen->lblCodTela->width(), 56);
     EXPECT_FALSE(screen->lblCodRel->AutoSize());
-    EXPECT_EQ(screen->grbDadosRel->size(), QSize(642, 320));
-    EXPECT_EQ(screen->cbbReportNames->width(), 569);
     const TIndexDef *index = screen->cdsConfigThreads->IndexDefs().Find(u"idxCdRelatCfThr"_s);
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->fields, u"CDRELATCFTHR"_s);
     EXPECT_TRUE(index->options & ixDescending);
     EXPECT_EQ(screen->msgPadrao->Lines().size(), 31);
 }
-
-struct BoxRow
-{
-    const char *name;
-    const char *caption;
-    QRect geometry;
-};
-
-void PrintTo(const BoxRow &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class BoxLayout : public ScreenFixture, public ::testing::WithParamInterface<BoxRow>
-{
-};
-
-TEST_P(BoxLayout, BoxStandsWhereTheDefinitionPutsIt)
-{
-    const BoxRow &row = GetParam();
-    auto *w = screen->grbDadosRel->findChild<QWidget *>(QString::fromLatin1(row.name),
-                                                          Qt::FindDirectChildrenOnly);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->geometry(), row.geometry);
-    if (auto *g = qobject_cast<QGroupBox *>(w)) {
-        EXPECT_EQ(g->title(), QString::fromUtf8(row.caption));
-        EXPECT_TRUE(g->font().bold());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, BoxLayout,
-    ::testing::Values(BoxRow{"panFilial", "", {4, 47, 631, 38}},
-                      BoxRow{"grbMudancaSit", "Movimento", {4, 86, 113, 149}},
-                      BoxRow{"GroupBox1", "Produto", {120, 86, 407, 70}},
-                      BoxRow{"grbCliente", "Cliente", {122, 158, 200, 76}},
-                      BoxRow{"grbLocalDeEntrega", "Local de Entrega", {328, 158, 200, 76}},
-                      BoxRow{"grbOrdem", "Ord. Alfabética", {4, 239, 113, 73}},
-                      BoxRow{"grbPedido", "Data do Pedido", {121, 239, 145, 73}},
-                      BoxRow{"grbEntrega", "Data de Entrega", {270, 239, 145, 73}},
-                      BoxRow{"grbVendedor", "Vendedor", {419, 239, 110, 73}}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ScreenDefinition, InitialCheckedButtonsAndDisabledControls)
 {

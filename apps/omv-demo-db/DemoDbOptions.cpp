@@ -73,9 +73,9 @@ DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
             *target = n;
         return ok;
     };
-    for (const auto &[name, target] : {std::pair{u"orders"_s, &options.orders},
-                                       std::pair{u"clients"_s, &options.clients},
-                                       std::pair{u"products"_s, &options.products}}) {
+    for (const auto &[name, target] :
+         {std::pair{u"orders"_s, &options.orders}, std::pair{u"clients"_s, &options.clients},
+          std::pair{u"products"_s, &options.products}}) {
         if (!number(name, target))
             return failure(u"--%1 precisa de um número inteiro: %2"_s.arg(name, line.value(name)));
     }

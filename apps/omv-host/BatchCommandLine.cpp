@@ -70,12 +70,13 @@ std::optional<BatchCommandLine> BatchCommandLine::read(const CommandLine &line, 
         o.picks.append({value.left(eq), keys});
     }
     const auto chosen = line.isSet(u"format"_s) ? reportFormatFromName(line.value(u"format"_s))
-                                             : reportFormatOfFile(o.saveAs);
+                                                : reportFormatOfFile(o.saveAs);
     if (!chosen) {
-        *error = line.isSet(u"format"_s)
-                     ? u"--format '%1': use pdf, xlsx, csv ou html."_s.arg(line.value(u"format"_s))
-                     : u"--save-as '%1': a extensão não diz o formato; use --format pdf|xlsx|csv|html."_s
-                           .arg(o.saveAs);
+        *error =
+            line.isSet(u"format"_s)
+                ? u"--format '%1': use pdf, xlsx, csv ou html."_s.arg(line.value(u"format"_s))
+                : u"--save-as '%1': a extensão não diz o formato; use --format pdf|xlsx|csv|html."_s
+                      .arg(o.saveAs);
         return std::nullopt;
     }
     o.format = *chosen;

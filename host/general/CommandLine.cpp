@@ -8,9 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString helpShort = u"h"_s;
-const QString helpLong = u"help"_s;
-
 // "-x" or "--x", not "-1" nor "-": what a user means as the next option, not as a value.
 bool looksLikeAnOption(const QString &value)
 {
@@ -26,7 +23,7 @@ QString shownName(const QString &name)
 
 CommandLine::CommandLine()
 {
-    parser_.addOption(QCommandLineOption(QStringList{helpShort, helpLong}));
+    parser_.addOption(QCommandLineOption(QStringList{u"h"_s, u"help"_s}));
 }
 
 void CommandLine::addFlag(const QString &name)
@@ -86,7 +83,7 @@ const CommandLine::Declared *CommandLine::declared(const QString &name) const
 
 bool CommandLine::asksForHelp() const
 {
-    if (parser_.isSet(helpLong))
+    if (parser_.isSet(u"help"_s))
         return true;
     // "--config --help": Qt took --help as the value.
     return std::any_of(declared_.begin(), declared_.end(), [&](const Declared &option) {
@@ -122,11 +119,13 @@ QString CommandLine::firstError(bool parsed, const QStringList &arguments) const
         // What remains for Qt to refuse is a value given to an option that takes none.
         for (const Declared &option : declared_) {
             const QString withValue = u"--"_s + option.name + u'=';
-            const bool given = std::any_of(arguments.begin(), arguments.end(),
-                                           [&](const QString &a) { return a.startsWith(withValue); });
+            const bool given =
+                std::any_of(arguments.begin(), arguments.end(),
+                            [&](const QString &a) { return a.startsWith(withValue); });
             if (!option.takesValue && given)
                 return u"A opção %1 não leva valor."_s.arg(shownName(option.name));
         }
+        // Nothing else is known to fail; should Qt refuse more, its own words rather than none.
         return parser_.errorText();
     }
     if (!parser_.positionalArguments().isEmpty())

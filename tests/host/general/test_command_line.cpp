@@ -71,12 +71,12 @@ TEST_P(CommandLineHelp, WinsOverEverythingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineHelp,
-    ::testing::Values(HelpCase{"Long", {u"--help"_s}}, HelpCase{"Short", {u"-h"_s}},
-                      HelpCase{"AfterAnUnknownOption", {u"--nada"_s, u"-h"_s}},
-                      HelpCase{"AfterARepeatedOption",
-                               {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s, u"--help"_s}},
-                      HelpCase{"WhereAValueWasExpected", {u"--config"_s, u"--help"_s}},
-                      HelpCase{"AsTheValueOfARepeatedOption", {u"--set"_s, u"a=1"_s, u"--set"_s, u"-h"_s}}),
+    ::testing::Values(
+        HelpCase{"Long", {u"--help"_s}}, HelpCase{"Short", {u"-h"_s}},
+        HelpCase{"AfterAnUnknownOption", {u"--nada"_s, u"-h"_s}},
+        HelpCase{"AfterARepeatedOption", {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s, u"--help"_s}},
+        HelpCase{"WhereAValueWasExpected", {u"--config"_s, u"--help"_s}},
+        HelpCase{"AsTheValueOfARepeatedOption", {u"--set"_s, u"a=1"_s, u"--set"_s, u"-h"_s}}),
     [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
 
 struct ErrorCase
@@ -107,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"UnknownLong", {u"--nada"_s}, u"Opção desconhecida: --nada."},
         ErrorCase{"UnknownShort", {u"-x"_s}, u"Opção desconhecida: -x."},
-        ErrorCase{"UnknownBeforeItsValue",
-                  {u"--nada"_s, u"5"_s},
-                  u"Opção desconhecida: --nada."},
+        ErrorCase{"UnknownBeforeItsValue", {u"--nada"_s, u"5"_s}, u"Opção desconhecida: --nada."},
         ErrorCase{"Repeated",
                   {u"--open"_s, u"A"_s, u"--open=B"_s},
                   u"A opção --open foi dada mais de uma vez."},
-        ErrorCase{"RepeatedFlag", {u"--quit"_s, u"--quit"_s}, u"A opção --quit foi dada mais de uma vez."},
+        ErrorCase{"RepeatedFlag",
+                  {u"--quit"_s, u"--quit"_s},
+                  u"A opção --quit foi dada mais de uma vez."},
         ErrorCase{"MissingValue", {u"--open"_s}, u"A opção --open precisa de um valor."},
         ErrorCase{"MissingValueOfARepeatedOption",
                   {u"--set"_s, u"a=1"_s, u"--set"_s},
@@ -127,16 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"--open"_s, u"-x"_s},
                   u"A opção --open precisa de um valor."},
         ErrorCase{"FlagWithAValue", {u"--quit=1"_s}, u"A opção --quit não leva valor."},
-        ErrorCase{"Positional", {u"--open"_s, u"A"_s, u"sobra"_s}, u"Argumento inesperado: 'sobra'."},
-        ErrorCase{"AfterTheEndOfOptions",
-                  {u"--"_s, u"--open"_s},
-                  u"Argumento inesperado: '--open'."}),
+        ErrorCase{
+            "Positional", {u"--open"_s, u"A"_s, u"sobra"_s}, u"Argumento inesperado: 'sobra'."},
+        ErrorCase{
+            "AfterTheEndOfOptions", {u"--"_s, u"--open"_s}, u"Argumento inesperado: '--open'."}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, GivesTheErrorAlsoAsAClauseToFollowTheProgramsName)
 {
     CommandLine line;
-    ASSERT_EQ(parse(line, {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s}), CommandLine::Outcome::Failed);
+    ASSERT_EQ(parse(line, {u"--open"_s, u"A"_s, u"--open"_s, u"B"_s}),
+              CommandLine::Outcome::Failed);
     EXPECT_EQ(line.errorClause(), u"a opção --open foi dada mais de uma vez"_s);
 }
 

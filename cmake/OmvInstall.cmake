@@ -1,7 +1,8 @@
 # Where each target and file lands when installed, and the Debian packages CPack makes of them
 # (./omv package). Every install rule of the project is here, by target name.
 #
-#   omv-common     the libraries both the host and the server run on (vcldata, general)
+#   omv-common     the libraries the host, the server and the demo database builder run on
+#                  (vcldata, general)
 #   omv-host       the host, its libraries, the screen package, the report engine and the demo
 #                  reports, with the desktop settings /etc/omv/omv.ini
 #   omv-appserver  the application server, its systemd unit and /etc/omv/appserver.ini
@@ -78,7 +79,7 @@ set(omv_sql_drivers "libqt6sql6-sqlite, libqt6sql6-psql")
 
 set(CPACK_DEBIAN_COMMON_PACKAGE_NAME omv-common)
 set(CPACK_COMPONENT_COMMON_DESCRIPTION
-    "OMV - bibliotecas comuns\n Bibliotecas de dados e de acesso ao banco usadas pela aplicação hospedeira e\n pelo servidor de aplicação.")
+    "OMV - bibliotecas comuns\n Bibliotecas de dados e de acesso ao banco usadas pela aplicação hospedeira,\n pelo servidor de aplicação e pelo gerador do banco de demonstração.")
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME omv-host)
 set(CPACK_COMPONENT_HOST_DEPENDS common)
@@ -102,6 +103,7 @@ set(CPACK_DEBIAN_APPSERVER_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/deploy/debian/appserver/postrm)
 
 set(CPACK_DEBIAN_DEMODB_PACKAGE_NAME omv-demo-db)
+set(CPACK_COMPONENT_DEMODB_DEPENDS common)
 set(CPACK_COMPONENT_DEMODB_DESCRIPTION
     "OMV - gerador do banco de demonstração\n Cria o banco de demonstração (SQLite ou PostgreSQL) com dados determinísticos\n em qualquer escala, e traz os arquivos de esquema.")
 set(CPACK_DEBIAN_DEMODB_PACKAGE_DEPENDS "${omv_sql_drivers}")

@@ -2,6 +2,7 @@
 
 #include "KnownSettings.h"
 
+#include <general/CommandLine.h>
 #include <general/DatabaseSettings.h>
 
 #include <QDir>
@@ -15,46 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CommandLine
+// What the command line gives; each wins over its key in the settings file.
+struct GivenOnCommandLine
 {
     QString config;
     QString listen;
     QString workers;
     QString tokenFile;
-    bool help = false;
 };
-
-// nullopt-like: the error is set on a bad command line.
-CommandLine parseCommandLine(const QStringList &arguments, QString *error)
-{
-    CommandLine line;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == u"--help"_s || argument == u"-h"_s) {
-            line.help = true;
-            continue;
-        }
-        QString *target = nullptr;
-        if (argument == u"--config"_s)
-            target = &line.config;
-        else if (argument == u"--listen"_s)
-            target = &line.listen;
-        else if (argument == u"--workers"_s)
-            target = &line.workers;
-        else if (argument == u"--token-file"_s)
-            target = &line.tokenFile;
-        if (!target) {
-            *error = u"Opção desconhecida: %1"_s.arg(argument);
-            return line;
-        }
-        if (i + 1 >= arguments.size()) {
-            *error = u"Falta o valor da opção %1."_s.arg(argument);
-            return line;
-        }
-        *target = arguments.at(++i);
-    }
-    return line;
-}
 
 int defaultWorkers()
 {
@@ -72,13 +41,22 @@ QString appServerUsage()
 AppServerConfigResult readAppServerConfig(const QStringList &arguments)
 {
     AppServerConfigResult result;
-    const CommandLine line = parseCommandLine(arguments, &result.error);
-    if (!result.error.isEmpty())
-        return result;
-    if (line.help) {
+    CommandLine commandLine;
+    for (const QString &name : {u"config"_s, u"listen"_s, u"workers"_s, u"token-file"_s})
+        commandLine.addValued(name);
+    switch (commandLine.parse(arguments)) {
+    case CommandLine::Outcome::Help:
         result.showUsage = true;
         return result;
+    case CommandLine::Outcome::Failed:
+        result.error = commandLine.error();
+        return result;
+    case CommandLine::Outcome::Parsed:
+        break;
     }
+    const GivenOnCommandLine line{commandLine.value(u"config"_s), commandLine.value(u"listen"_s),
+                                  commandLine.value(u"workers"_s),
+                                  commandLine.value(u"token-file"_s)};
     if (line.config.isEmpty()) {
         result.error = u"Falta a opção --config com o arquivo de configuração."_s;
         return result;

@@ -65,6 +65,6 @@ struct AppServerConfigResult
     bool ok() const { return error.isEmpty() && !showUsage; }
 };
 
-// arguments without the program name.
+// arguments with the program name first; see general/CommandLine.h for the common rules.
 AppServerConfigResult readAppServerConfig(const QStringList &arguments);
 QString appServerUsage();

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 
     routeQtMessagesToOneLine();
     QCoreApplication app(argc, argv); // the SQL drivers are plugins, found through it
-    const AppServerConfigResult read = readAppServerConfig(app.arguments().mid(1));
+    const AppServerConfigResult read = readAppServerConfig(app.arguments());
     if (read.showUsage) {
         std::printf("%s\n", appServerUsage().toUtf8().constData());
         return 0;

@@ -1,5 +1,9 @@
 #include "DemoDbOptions.h"
 
+#include <general/CommandLine.h>
+
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,92 +43,57 @@ QString DemoDbCommandLine::usage()
 
 DemoDbCommandLine DemoDbCommandLine::parse(const QStringList &arguments)
 {
-    DemoDbCommandLine result;
-    DemoDbOptions &options = result.options;
-    bool haveSqlite = false;
-    bool havePg = false;
-    QStringList seen;
-
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString name = arguments.at(i);
-        QString value;
-        bool inlineValue = false;
-        if (name.startsWith(u"--"_s)) {
-            const qsizetype equals = name.indexOf(u'=');
-            if (equals > 0) {
-                value = name.mid(equals + 1);
-                name.truncate(equals);
-                inlineValue = true;
-            }
-        }
-
-        // An option where the value should be ("--sqlite --orders 5") is a missing value, not
-        // a file named "--orders".
-        const auto takeValue = [&]() -> bool {
-            if (inlineValue)
-                return true;
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(u"--"_s))
-                return false;
-            value = arguments.at(++i);
-            return true;
-        };
-        const auto number = [&](qint64 *target) -> bool {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            if (ok)
-                *target = n;
-            return ok;
-        };
-
-        if (name == u"--help" || name == u"-h") {
-            result.action = Action::ShowHelp;
-            return result;
-        }
-        if (seen.contains(name))
-            return failure(u"a opção %1 foi dada mais de uma vez"_s.arg(name));
-        seen.append(name);
-        if (name == u"--replace" || name == u"--quiet") {
-            if (inlineValue)
-                return failure(u"a opção %1 não leva valor"_s.arg(name));
-            (name == u"--replace" ? options.replace : options.quiet) = true;
-            continue;
-        }
-        if (name != u"--sqlite" && name != u"--pg" && name != u"--password-file" &&
-            name != u"--orders" && name != u"--products" && name != u"--clients" &&
-            name != u"--seed")
-            return failure(u"opção desconhecida: %1"_s.arg(name));
-        if (!takeValue())
-            return failure(u"a opção %1 precisa de um valor"_s.arg(name));
-
-        if (name == u"--sqlite") {
-            if (value.isEmpty())
-                return failure(u"--sqlite precisa do caminho do arquivo"_s);
-            options.sqliteFile = value;
-            haveSqlite = true;
-        } else if (name == u"--pg") {
-            options.pgConnection = value;
-            havePg = true;
-        } else if (name == u"--password-file") {
-            options.passwordFile = value;
-        } else if (name == u"--orders") {
-            if (!number(&options.orders))
-                return failure(u"--orders precisa de um número inteiro: %1"_s.arg(value));
-        } else if (name == u"--clients") {
-            if (!number(&options.clients))
-                return failure(u"--clients precisa de um número inteiro: %1"_s.arg(value));
-        } else if (name == u"--products") {
-            if (!number(&options.products))
-                return failure(u"--products precisa de um número inteiro: %1"_s.arg(value));
-        } else {
-            bool ok = false;
-            options.seed = value.toULongLong(&ok);
-            if (!ok)
-                return failure(
-                    u"--seed precisa de um número inteiro não negativo: %1"_s.arg(value));
-        }
+    CommandLine line;
+    for (const QString &name : {u"sqlite"_s, u"pg"_s, u"password-file"_s, u"orders"_s,
+                                u"products"_s, u"clients"_s, u"seed"_s})
+        line.addValued(name);
+    line.addFlag(u"replace"_s);
+    line.addFlag(u"quiet"_s);
+    switch (line.parse(arguments)) {
+    case CommandLine::Outcome::Help: {
+        DemoDbCommandLine help;
+        help.action = Action::ShowHelp;
+        return help;
+    }
+    case CommandLine::Outcome::Failed:
+        return failure(line.errorClause());
+    case CommandLine::Outcome::Parsed:
+        break;
     }
 
-    if (haveSqlite == havePg)
+    DemoDbCommandLine result;
+    DemoDbOptions &options = result.options;
+    // A count as given; the builder checks its range.
+    const auto number = [&](const QString &name, qint64 *target) {
+        if (!line.isSet(name))
+            return true;
+        bool ok = false;
+        const qint64 n = line.value(name).toLongLong(&ok);
+        if (ok)
+            *target = n;
+        return ok;
+    };
+    for (const auto &[name, target] :
+         {std::pair{u"orders"_s, &options.orders}, std::pair{u"clients"_s, &options.clients},
+          std::pair{u"products"_s, &options.products}}) {
+        if (!number(name, target))
+            return failure(u"--%1 precisa de um número inteiro: %2"_s.arg(name, line.value(name)));
+    }
+    if (line.isSet(u"seed"_s)) {
+        bool ok = false;
+        options.seed = line.value(u"seed"_s).toULongLong(&ok);
+        if (!ok)
+            return failure(u"--seed precisa de um número inteiro não negativo: %1"_s.arg(
+                line.value(u"seed"_s)));
+    }
+    options.sqliteFile = line.value(u"sqlite"_s);
+    options.pgConnection = line.value(u"pg"_s);
+    options.passwordFile = line.value(u"password-file"_s);
+    options.replace = line.isSet(u"replace"_s);
+    options.quiet = line.isSet(u"quiet"_s);
+
+    const bool haveSqlite = line.isSet(u"sqlite"_s);
+    if (haveSqlite == line.isSet(u"pg"_s))
         return failure(u"informe exatamente um destino: --sqlite ARQUIVO ou --pg CONEXÃO"_s);
     if (haveSqlite && !options.passwordFile.isEmpty())
         return failure(u"--password-file vale só com --pg"_s);

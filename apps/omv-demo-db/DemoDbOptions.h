@@ -28,7 +28,7 @@ struct DemoDbCommandLine
     DemoDbOptions options;
     QString error; // for Fail
 
-    // arguments without the program name.
+    // arguments with the program name first; see general/CommandLine.h for the common rules.
     static DemoDbCommandLine parse(const QStringList &arguments);
     static QString usage();
 };

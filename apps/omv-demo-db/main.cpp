@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const DemoDbCommandLine command = DemoDbCommandLine::parse(app.arguments().mid(1));
+    const DemoDbCommandLine command = DemoDbCommandLine::parse(app.arguments());
     switch (command.action) {
     case DemoDbCommandLine::Action::ShowHelp:
         out << DemoDbCommandLine::usage();

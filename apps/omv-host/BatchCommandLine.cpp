@@ -2,52 +2,56 @@
 
 #include <pickers/PastedCodes.h>
 
-#include <QCommandLineParser>
+#include <general/CommandLine.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-std::optional<BatchCommandLine> BatchCommandLine::parse(const QStringList &arguments,
-                                                        QString *error)
+namespace {
+
+// Any of these makes it a batch run.
+QStringList batchOptions()
 {
-    QCommandLineParser parser;
-    const QCommandLineOption config(u"config"_s, {}, u"ARQUIVO"_s);
-    const QCommandLineOption open(u"open"_s, {}, u"CÓDIGO"_s);
-    const QCommandLineOption options(u"options"_s, {}, u"NOME"_s);
-    const QCommandLineOption set(u"set"_s, {}, u"CONTROLE=VALOR"_s);
-    const QCommandLineOption pick(u"pick"_s, {}, u"BOTÃO=CHAVES"_s);
-    const QCommandLineOption report(u"report"_s, {}, u"TÍTULO"_s);
-    const QCommandLineOption saveAs(u"save-as"_s, {}, u"ARQUIVO"_s);
-    const QCommandLineOption format(u"format"_s, {}, u"FORMATO"_s);
-    parser.addOptions({config, open, options, set, pick, report, saveAs, format});
-    if (!parser.parse(arguments)) {
-        *error = parser.errorText();
-        return std::nullopt;
+    return {u"options"_s, u"set"_s, u"pick"_s, u"report"_s, u"save-as"_s, u"format"_s};
+}
+
+} // namespace
+
+void BatchCommandLine::declare(CommandLine &line)
+{
+    for (const QString &name : batchOptions()) {
+        const bool repeats = name == u"set"_s || name == u"pick"_s;
+        line.addValued(name, repeats ? CommandLine::Repeats::Yes : CommandLine::Repeats::No);
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = u"Argumento inesperado: '%1'."_s.arg(parser.positionalArguments().first());
-        return std::nullopt;
-    }
+}
+
+bool BatchCommandLine::wanted(const CommandLine &line)
+{
+    const QStringList names = batchOptions();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &name) { return line.isSet(name); });
+}
+
+std::optional<BatchCommandLine> BatchCommandLine::read(const CommandLine &line, QString *error)
+{
     BatchCommandLine o;
-    o.config = parser.value(config);
-    o.open = parser.value(open);
-    o.report = parser.value(report);
-    o.saveAs = parser.value(saveAs);
+    o.config = line.value(u"config"_s);
+    o.open = line.value(u"open"_s);
+    o.report = line.value(u"report"_s);
+    o.saveAs = line.value(u"save-as"_s);
     if (o.open.isEmpty() || o.report.isEmpty() || o.saveAs.isEmpty()) {
         *error = u"O modo em lote exige --open CÓDIGO, --report TÍTULO e --save-as ARQUIVO."_s;
         return std::nullopt;
     }
-    if (parser.values(options).size() > 1) {
-        *error = u"--options: informe um só conjunto de opções."_s;
-        return std::nullopt;
-    }
-    if (parser.isSet(options)) {
-        o.options = parser.value(options).trimmed();
+    if (line.isSet(u"options"_s)) {
+        o.options = line.value(u"options"_s).trimmed();
         if (o.options.isEmpty()) {
             *error = u"--options: informe o nome do conjunto de opções."_s;
             return std::nullopt;
         }
     }
-    for (const QString &value : parser.values(set)) {
+    for (const QString &value : line.values(u"set"_s)) {
         const qsizetype eq = value.indexOf(u'=');
         if (eq <= 0) {
             *error = u"--set '%1': use CONTROLE=VALOR."_s.arg(value);
@@ -55,7 +59,7 @@ std::optional<BatchCommandLine> BatchCommandLine::parse(const QStringList &argum
         }
         o.sets.append({value.left(eq), value.mid(eq + 1)});
     }
-    for (const QString &value : parser.values(pick)) {
+    for (const QString &value : line.values(u"pick"_s)) {
         const qsizetype eq = value.indexOf(u'=');
         // The keys are read as a paste into the picker reads them.
         const QStringList keys = eq > 0 ? pastedCodes(value.mid(eq + 1)) : QStringList();
@@ -65,13 +69,14 @@ std::optional<BatchCommandLine> BatchCommandLine::parse(const QStringList &argum
         }
         o.picks.append({value.left(eq), keys});
     }
-    const auto chosen = parser.isSet(format) ? reportFormatFromName(parser.value(format))
-                                             : reportFormatOfFile(o.saveAs);
+    const auto chosen = line.isSet(u"format"_s) ? reportFormatFromName(line.value(u"format"_s))
+                                                : reportFormatOfFile(o.saveAs);
     if (!chosen) {
-        *error = parser.isSet(format)
-                     ? u"--format '%1': use pdf, xlsx, csv ou html."_s.arg(parser.value(format))
-                     : u"--save-as '%1': a extensão não diz o formato; use --format pdf|xlsx|csv|html."_s
-                           .arg(o.saveAs);
+        *error =
+            line.isSet(u"format"_s)
+                ? u"--format '%1': use pdf, xlsx, csv ou html."_s.arg(line.value(u"format"_s))
+                : u"--save-as '%1': a extensão não diz o formato; use --format pdf|xlsx|csv|html."_s
+                      .arg(o.saveAs);
         return std::nullopt;
     }
     o.format = *chosen;

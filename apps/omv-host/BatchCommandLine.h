@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the batch mode (BatchRun.h), read into what the run does, in its order:
 // the saved options set, then every --set, then every --pick, each kind as the command line
-// lists them.
+// lists them. Its options are declared on the host's one command line (HostOptions.h), and read
+// from there once it is parsed.
 #include <reports/ReportFileFormat.h>
 
 #include <QList>
@@ -16,6 +17,8 @@ struct BatchPick
     QStringList keys; // in the order given, each once
 };
 
+class CommandLine;
+
 struct BatchCommandLine
 {
     QString config;
@@ -27,6 +30,10 @@ struct BatchCommandLine
     QString saveAs;
     ReportFileFormat format = ReportFileFormat::Pdf;
 
-    // The options, or the reason in Portuguese they are wrong.
-    static std::optional<BatchCommandLine> parse(const QStringList &arguments, QString *error);
+    // The batch options; --set and --pick may repeat.
+    static void declare(CommandLine &line);
+    // True when any batch option is there: the host then runs in batch mode.
+    static bool wanted(const CommandLine &line);
+    // The options of a parsed line, or the reason in Portuguese they are wrong.
+    static std::optional<BatchCommandLine> read(const CommandLine &line, QString *error);
 };

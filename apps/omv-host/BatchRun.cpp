@@ -34,9 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList batchOnly{u"--report"_s, u"--save-as"_s, u"--set"_s,
-                            u"--pick"_s,   u"--options"_s, u"--format"_s};
-
 void err(const QString &text)
 {
     std::fprintf(stderr, "omv-host: %s\n", text.toUtf8().constData());
@@ -66,26 +63,8 @@ int cancelledBy(int signalNumber)
 
 } // namespace
 
-bool BatchRun::wanted(const QStringList &arguments)
+int BatchRun::run(const BatchCommandLine &o)
 {
-    for (const QString &argument : arguments) {
-        for (const QString &option : batchOnly) {
-            if (argument == option || argument.startsWith(option + u'='))
-                return true;
-        }
-    }
-    return false;
-}
-
-int BatchRun::run(const QStringList &arguments)
-{
-    QString error;
-    const std::optional<BatchCommandLine> parsed = BatchCommandLine::parse(arguments, &error);
-    if (!parsed) {
-        err(error);
-        return BadCommandLine;
-    }
-    const BatchCommandLine &o = *parsed;
     const QString settingsFile = o.config.isEmpty()
                                      ? qEnvironmentVariable("OMV_CONFIG")
                                      : o.config;

@@ -17,18 +17,13 @@
 // message is printed), 1 anything else (settings, package, database, server, a damaged options
 // file, an output the output rule refuses, writing), 130 and 143 cancelled by SIGINT and SIGTERM
 // (no file is left).
-#include <QString>
-#include <QStringList>
-#include <optional>
+#include "BatchCommandLine.h"
 
 class BatchRun
 {
 public:
     enum ExitCode { Ok = 0, Failed = 1, BadCommandLine = 2, Refused = 3 };
 
-    // True when the arguments ask for batch mode (--report, --save-as, --set, --pick, --options
-    // or --format is there).
-    static bool wanted(const QStringList &arguments);
-    // Runs it; needs the QApplication.
-    static int run(const QStringList &arguments);
+    // Runs it (HostCommandLine::parse gives the command line); needs the QApplication.
+    static int run(const BatchCommandLine &commandLine);
 };

@@ -1,10 +1,9 @@
 #include "HostOptions.h"
 
+#include <general/CommandLine.h>
+
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -79,70 +78,57 @@ QString HostCommandLine::usage()
            u"servidor de aplicação, gravação).\n"_s;
 }
 
-bool HostCommandLine::wantsHelp(const QStringList &arguments)
-{
-    return std::any_of(
-        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
-        [](const QString &argument) { return argument == u"-h"_s || argument == u"--help"_s; });
-}
-
 HostCommandLine HostCommandLine::parse(const QStringList &arguments)
 {
     HostCommandLine result;
     result.helpText = usage();
-    const auto fail = [&](const QString &error) {
-        result.action = Action::Fail;
-        result.error = error;
+    // Both modes take --config and --open; these are the open screen's alone.
+    const QStringList screenOnly{u"dump-controls"_s, u"screenshot"_s, u"quit-after-open"_s};
+    CommandLine line;
+    line.addValued(u"config"_s);
+    line.addValued(u"open"_s);
+    line.addValued(u"dump-controls"_s);
+    line.addValued(u"screenshot"_s);
+    line.addFlag(u"quit-after-open"_s);
+    BatchCommandLine::declare(line);
+
+    const CommandLine::Outcome outcome = line.parse(arguments);
+    if (outcome == CommandLine::Outcome::Help) {
+        result.action = Action::ShowHelp;
         return result;
-    };
-    HostOptions &o = result.options;
-    const QList<std::pair<QString, QString *>> valued = {{u"--config"_s, &o.configFile},
-                                                         {u"--open"_s, &o.openCode},
-                                                         {u"--dump-controls"_s, &o.dumpFile},
-                                                         {u"--screenshot"_s, &o.screenshotFile}};
-    QStringList seen;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString name = arguments.at(i);
-        std::optional<QString> inlineValue;
-        if (const qsizetype equals = name.indexOf(u'='); name.startsWith(u"--"_s) && equals > 0) {
-            inlineValue = name.mid(equals + 1);
-            name.truncate(equals);
-        }
-        if (name == u"-h"_s || name == u"--help"_s) {
-            result.action = Action::ShowHelp;
-            return result;
-        }
-        if (!name.startsWith(u'-'))
-            return fail(u"Argumento inesperado: '%1'."_s.arg(name));
-        if (seen.contains(name))
-            return fail(u"A opção %1 foi dada mais de uma vez."_s.arg(name));
-        seen.append(name);
-        if (name == u"--quit-after-open"_s) {
-            if (inlineValue)
-                return fail(u"A opção %1 não leva valor."_s.arg(name));
-            o.quitAfterOpen = true;
-            continue;
-        }
-        const auto target = std::find_if(valued.begin(), valued.end(),
-                                         [&](const auto &option) { return option.first == name; });
-        if (target == valued.end())
-            return fail(u"Opção desconhecida: %1."_s.arg(name));
-        QString value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u'-')) {
-            value = arguments.at(++i);
-        } else {
-            return fail(u"A opção %1 precisa de um valor."_s.arg(name));
-        }
-        if (value.isEmpty())
-            return fail(u"A opção %1 precisa de um valor."_s.arg(name));
-        *target->second = value;
     }
+    // What Qt found is there also when the line failed, so a failed batch line fails as one.
+    result.batchMode = BatchCommandLine::wanted(line);
+    result.action = Action::Fail;
+    if (outcome == CommandLine::Outcome::Failed) {
+        result.error = line.error();
+        return result;
+    }
+    if (result.batchMode) {
+        for (const QString &name : screenOnly) {
+            if (line.isSet(name)) {
+                result.error = u"A opção --%1 não vale no modo em lote."_s.arg(name);
+                return result;
+            }
+        }
+        const std::optional<BatchCommandLine> batch = BatchCommandLine::read(line, &result.error);
+        if (!batch)
+            return result;
+        result.batch = *batch;
+        result.action = Action::RunBatch;
+        return result;
+    }
+    HostOptions &o = result.options;
+    o.configFile = line.value(u"config"_s);
+    o.openCode = line.value(u"open"_s);
+    o.dumpFile = line.value(u"dump-controls"_s);
+    o.screenshotFile = line.value(u"screenshot"_s);
+    o.quitAfterOpen = line.isSet(u"quit-after-open"_s);
     if (o.quitAfterOpen && o.openCode.isEmpty())
-        return fail(u"--quit-after-open exige --open CÓDIGO."_s);
-    if (!o.screenshotFile.isEmpty() && o.openCode.isEmpty())
-        return fail(u"--screenshot exige --open CÓDIGO."_s);
-    result.action = Action::Run;
+        result.error = u"--quit-after-open exige --open CÓDIGO."_s;
+    else if (!o.screenshotFile.isEmpty() && o.openCode.isEmpty())
+        result.error = u"--screenshot exige --open CÓDIGO."_s;
+    else
+        result.action = Action::Run;
     return result;
 }

@@ -7,12 +7,14 @@
 //   --quit-after-open     quits right after the screen was opened (and dumped)
 //   --screenshot FILE     writes a PNG of the open screen once it is shown
 //   -h, --help            the usage of both modes, also when batch options are given
-// The batch options (--options, --set, --pick, --report, --save-as, --format) are read by
-// BatchCommandLine.h. "--name=value" works as well. Errors are in Portuguese: an unknown or repeated option, a missing
-// value (an option where a value was expected counts as missing).
+// Any batch option (--options, --set, --pick, --report, --save-as, --format: BatchCommandLine.h)
+// makes it a batch run. Both modes are one parse (general/CommandLine.h: "--name=value" works as
+// well; errors in Portuguese for an unknown or repeated option, a missing value).
 // The default settings file is the user's own, $XDG_CONFIG_HOME/omv/omv.ini (~/.config/omv/omv.ini
 // when XDG_CONFIG_HOME is not set); while the user has none, the machine's /etc/omv/omv.ini, which
 // the installed host package brings.
+#include "BatchCommandLine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,16 +37,16 @@ struct HostOptions
 
 struct HostCommandLine
 {
-    enum class Action { Run, ShowHelp, Fail };
+    enum class Action { Run, RunBatch, ShowHelp, Fail };
     Action action = Action::Fail;
-    HostOptions options;
-    QString error; // for Fail, in Portuguese
+    HostOptions options;    // for Run
+    BatchCommandLine batch; // for RunBatch
+    bool batchMode = false; // a batch option was given: a Fail is the batch run's
+    QString error;          // for Fail, in Portuguese
     QString helpText;
 
     // arguments with the program name first, as QCoreApplication::arguments() gives them.
     static HostCommandLine parse(const QStringList &arguments);
     // Both modes, the batch options included.
     static QString usage();
-    // True when any argument (after the program name) is -h or --help.
-    static bool wantsHelp(const QStringList &arguments);
 };

@@ -26,22 +26,23 @@ int main(int argc, char **argv)
     if (const QString warning = QtTranslations::installPortuguese(); !warning.isEmpty())
         std::fprintf(stderr, "omv-host: %s\n", warning.toUtf8().constData());
 
-    // --help wins over everything else, batch options included.
-    if (HostCommandLine::wantsHelp(QApplication::arguments())) {
-        std::fputs(HostCommandLine::usage().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (BatchRun::wanted(QApplication::arguments()))
-        return BatchRun::run(QApplication::arguments());
+    // One parse for both modes; --help wins over everything else, batch options included.
     const HostCommandLine command = HostCommandLine::parse(QApplication::arguments());
     switch (command.action) {
     case HostCommandLine::Action::ShowHelp:
         std::fputs(command.helpText.toUtf8().constData(), stdout);
         return 0;
     case HostCommandLine::Action::Fail:
+        // As the batch run's other refusals: the reason alone, and its exit code.
+        if (command.batchMode) {
+            std::fprintf(stderr, "omv-host: %s\n", command.error.toUtf8().constData());
+            return BatchRun::BadCommandLine;
+        }
         std::fprintf(stderr, "omv-host: %s\n\n%s", command.error.toUtf8().constData(),
                      command.helpText.toUtf8().constData());
         return 64;
+    case HostCommandLine::Action::RunBatch:
+        return BatchRun::run(command.batch);
     case HostCommandLine::Action::Run:
         break;
     }

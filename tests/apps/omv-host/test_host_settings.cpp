@@ -201,6 +201,64 @@ INSTANTIATE_TEST_SUITE_P(
             "Positional", {u"--open"_s, u"X"_s, u"sobra"_s}, u"Argumento inesperado: 'sobra'."}),
     [](const ::testing::TestParamInfo<CommandLineErrorCase> &info) { return info.param.name; });
 
+TEST(HostOptions, ABatchOptionMakesItOneBatchRunInTheOrderGiven)
+{
+    const HostCommandLine parsed = HostCommandLine::parse(
+        {u"omv-host"_s, u"--config"_s, u"a.ini"_s, u"--set"_s, u"medProdIni=101001"_s,
+         u"--open"_s, u"OMV07230"_s, u"--pick"_s, u"sbtCliente=000002,000001"_s, u"--set"_s,
+         u"rbtLCliente=true"_s, u"--report=Resumo"_s, u"--save-as"_s, u"r.csv"_s});
+    ASSERT_EQ(parsed.action, HostCommandLine::Action::RunBatch) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.batchMode);
+    const BatchCommandLine &batch = parsed.batch;
+    EXPECT_EQ(batch.config, u"a.ini"_s);
+    EXPECT_EQ(batch.open, u"OMV07230"_s);
+    ASSERT_EQ(batch.sets.size(), 2);
+    EXPECT_EQ(batch.sets[0], (QPair<QString, QString>{u"medProdIni"_s, u"101001"_s}));
+    EXPECT_EQ(batch.sets[1], (QPair<QString, QString>{u"rbtLCliente"_s, u"true"_s}));
+    ASSERT_EQ(batch.picks.size(), 1);
+    EXPECT_EQ(batch.picks[0].button, u"sbtCliente"_s);
+    EXPECT_EQ(batch.picks[0].keys, (QStringList{u"000002"_s, u"000001"_s}));
+    EXPECT_EQ(batch.report, u"Resumo"_s);
+    EXPECT_EQ(batch.format, ReportFileFormat::Csv) << "from the extension";
+}
+
+// A batch line that fails is the batch run's failure (exit 2, without the usage), whatever failed.
+class BatchCommandLineErrors : public ::testing::TestWithParam<CommandLineErrorCase>
+{
+};
+
+TEST_P(BatchCommandLineErrors, AreTheBatchRunsAndToldInPortuguese)
+{
+    const CommandLineErrorCase &c = GetParam();
+    const HostCommandLine parsed = HostCommandLine::parse(
+        QStringList{u"omv-host"_s, u"--open"_s, u"OMV07230"_s, u"--save-as"_s, u"r.pdf"_s} +
+        c.arguments);
+    EXPECT_EQ(parsed.action, HostCommandLine::Action::Fail);
+    EXPECT_TRUE(parsed.batchMode);
+    EXPECT_EQ(parsed.error, QString::fromUtf16(c.error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchCommandLineErrors,
+    ::testing::Values(
+        CommandLineErrorCase{"ScreenOnlyOption",
+                             {u"--report"_s, u"R"_s, u"--screenshot"_s, u"t.png"_s},
+                             u"A opção --screenshot não vale no modo em lote."},
+        CommandLineErrorCase{"RepeatedReport",
+                             {u"--report"_s, u"R"_s, u"--report"_s, u"S"_s},
+                             u"A opção --report foi dada mais de uma vez."},
+        CommandLineErrorCase{"UnknownOption",
+                             {u"--report"_s, u"R"_s, u"--relatorio"_s, u"S"_s},
+                             u"Opção desconhecida: --relatorio."},
+        CommandLineErrorCase{"OptionWhereAValueIsExpected",
+                             {u"--report"_s, u"--set"_s, u"a=1"_s},
+                             u"A opção --report precisa de um valor."},
+        CommandLineErrorCase{"NoReport",
+                             {u"--set"_s, u"a=1"_s},
+                             u"O modo em lote exige --open CÓDIGO, --report TÍTULO e --save-as "
+                             u"ARQUIVO."}),
+    [](const ::testing::TestParamInfo<CommandLineErrorCase> &info) { return info.param.name; });
+
 TEST(HostOptions, TakesValuesAfterAnEqualsSign)
 {
     const HostCommandLine parsed =

@@ -119,7 +119,7 @@ int registerDemoDatabases = [] {
 // --- The definitions, as declared --------------------------------------------------------------
 
 // The statements line by line and the fields' sizes, labels and origins are kept in the screen's
-// golden file (tests/screen/golden, ScreenDefinitionGolden in test_screen).
+// golden file (tests/packages/omv07230/screen/golden, ScreenDefinitionGolden in test_screen).
 
 TEST(MovPedDefinition, FieldsStandInOrderAndTheMembersAreTheNamedObjects)
 {

@@ -3,13 +3,14 @@
 // round trips of each action (scripts/bench-wan runs it in the host's network namespace):
 //
 //   bench_wan --config FILE --marks FILE --clients FILE --products FIRST,LAST --report TITLE
+//             --pdf FILE
 //
 // Marks, one line per action: NAME BEGIN_NS END_NS (CLOCK_REALTIME, the clock of the capture's
 // time stamps). The actions: the host's start (settings and its database connection), opening the
 // screen, the branch lookup and the product lookup until their first screenful, the
 // delivery-location pick of the clients listed in --clients until its first screenful, and the
 // preview of --report (settlement, every client, the products from FIRST to LAST) until its first
-// page. The client list is picked through the client picker
+// page, and the same report saved as the PDF file --pdf. The client list is picked through the client picker
 // between two actions, unmeasured. Prints the time of each action; exits 1 naming the step that
 // failed.
 #include "BatchScreenSteps.h"
@@ -23,6 +24,7 @@
 #include <components/Environment.h>
 #include <components/PickerDialog.h>
 #include <general/TdtmDBGeral.h>
+#include <reportbase/ReportActions.h>
 #include <reportbase/ReportPreviewWindow.h>
 #include <reportbase/TfrmDadosBkgRel.h>
 #include <vcl/TApplication.h>
@@ -141,6 +143,7 @@ int run(const QStringList &args)
     const QStringList clients =
         QString::fromUtf8(clientsFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
     const QString report = argument(args, u"--report"_s);
+    const QString pdfFile = argument(args, u"--pdf"_s);
     const QStringList products = argument(args, u"--products"_s).split(u',');
     if (products.size() != 2)
         fail(u"--products espera PRIMEIRO,ÚLTIMO"_s);
@@ -241,6 +244,20 @@ int run(const QStringList &args)
     marks.add("preview-page-1", begin, nowNs());
     preview->close();
     (void)QTest::qWaitFor([&] { return preview.isNull(); }, 60000);
+    pause();
+
+    // The same report into a PDF file, as "Salvar como" writes it (the file chosen beforehand).
+    ReportActions &actions = *screen->reportActions();
+    actions.setSaveTarget(pdfFile, ReportFileFormat::Pdf);
+    begin = nowNs();
+    screen->sbtSalvarComo->click();
+    QApplication::processEvents();
+    const qint64 written = nowNs();
+    if (actions.hasSaveTarget() || !actions.lastResult().ok)
+        fail(u"o PDF não foi gravado: "_s + actions.lastResult().error);
+    marks.add("pdf", begin, written);
+    std::printf("pdf: %lld linhas, %d páginas\n", static_cast<long long>(actions.lastResult().rows),
+                actions.lastResult().pages);
     pause();
 
     for (QMdiSubWindow *window : main.mdiArea()->subWindowList())

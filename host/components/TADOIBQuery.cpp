@@ -76,12 +76,16 @@ struct FailureTexts
     QString failed;  // exec failed
 };
 
-// Prepares sql over connection, binds with bind and runs it. A failure on a connection found lost
-// (a server restart) opens it again and runs the statement once more; any other failure raises.
+// Prepares sql over connection, binds with bind and runs it; a statement without placeholders
+// runs at once, unprepared: on PostgreSQL a prepared one costs the server two more round trips
+// (its PREPARE, and its DEALLOCATE later), each a wait on a distant server. A failure on a
+// connection found lost (a server restart) opens it again and runs the statement once more; any
+// other failure raises.
 QSqlQuery runStatement(TADOConnection &connection, const QString &sql,
                        QSql::NumericalPrecisionPolicy precision,
                        const std::function<void(QSqlQuery &)> &bind, const FailureTexts &texts)
 {
+    const bool withValues = !TParams::placeholderNames(sql).isEmpty();
     for (bool retried = false;; retried = true) {
         QSqlError error;
         bool prepared = false;
@@ -89,8 +93,11 @@ QSqlQuery runStatement(TADOConnection &connection, const QString &sql,
             QSqlQuery query(connection.database());
             query.setForwardOnly(true);
             query.setNumericalPrecisionPolicy(precision);
-            prepared = query.prepare(sql);
-            if (prepared) {
+            if (!withValues) {
+                prepared = true; // what fails now is the statement's run
+                if (query.exec(sql))
+                    return query;
+            } else if ((prepared = query.prepare(sql))) {
                 bind(query);
                 if (query.exec())
                     return query;

@@ -30,7 +30,8 @@ ReportConnection::ReportConnection(const TConnectionParams &params)
 
 ReportConnection::~ReportConnection()
 {
-    end();
+    // A PostgreSQL session ends its transaction itself as it closes, without waiting for the
+    // server's answer (end() would wait for it).
     sqlite3_close_v2(sqlite_);
     postgres_.reset();
 }

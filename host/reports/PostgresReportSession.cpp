@@ -14,15 +14,9 @@ PostgresReportSession::PostgresReportSession(const TConnectionParams &params) : 
 
 PostgresReportSession::~PostgresReportSession()
 {
-    drain();
-    if (conn_) {
-        // The read-only transaction ends with the connection. Its ROLLBACK still goes ahead of
-        // the goodbye, so a pooler sees the transaction end before the client leaves, but it is
-        // not waited for: on a distant server that wait would be one more round trip per run.
-        if (inTransaction_)
-            PQsendQuery(conn_, "ROLLBACK");
+    end();
+    if (conn_)
         PQfinish(conn_);
-    }
 }
 
 QString PostgresReportSession::description() const

@@ -30,8 +30,7 @@ ReportConnection::ReportConnection(const TConnectionParams &params)
 
 ReportConnection::~ReportConnection()
 {
-    // A PostgreSQL session ends its transaction itself as it closes, without waiting for the
-    // server's answer (end() would wait for it).
+    end();
     sqlite3_close_v2(sqlite_);
     postgres_.reset();
 }

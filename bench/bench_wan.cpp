@@ -10,9 +10,9 @@
 // screen, the branch lookup and the product lookup until their first screenful, the
 // delivery-location pick of the clients listed in --clients until its first screenful, and the
 // preview of --report (settlement, every client, the products from FIRST to LAST) until its first
-// page, and the same report saved as the PDF file --pdf. The client list is picked through the client picker
-// between two actions, unmeasured. Prints the time of each action; exits 1 naming the step that
-// failed.
+// page, and the same report saved as the PDF file --pdf. The client list is picked through the
+// client picker between two actions, unmeasured. Prints the time of each action; exits 1 naming the
+// step that failed.
 #include "BatchScreenSteps.h"
 #include "HeadlessPlatform.h"
 #include "HostDatabaseStart.h"
@@ -210,8 +210,10 @@ int run(const QStringList &args)
     pause();
 
     // The clients of the delivery-location pick, picked as a user would (not measured).
-    step(BatchScreenSteps::setControl(*screen, u"rbtLCliente"_s, u"true"_s, shown), u"rbtLCliente"_s);
-    step(BatchScreenSteps::pick(*screen, BatchPick{u"sbtCliente"_s, clients}, shown), u"sbtCliente"_s);
+    step(BatchScreenSteps::setControl(*screen, u"rbtLCliente"_s, u"true"_s, shown),
+         u"rbtLCliente"_s);
+    step(BatchScreenSteps::pick(*screen, BatchPick{u"sbtCliente"_s, clients}, shown),
+         u"sbtCliente"_s);
     step(BatchScreenSteps::setControl(*screen, u"rbtListaLocalEntrCli"_s, u"true"_s, shown),
          u"rbtListaLocalEntrCli"_s);
     pause();

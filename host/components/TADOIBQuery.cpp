@@ -242,7 +242,8 @@ QList<TFieldDef> TADOIBQuery::InternalOpen()
     const QString sql = statement();
     keepStatementsOn(connection);
     QSqlQuery &query = runStatement(
-        connection, d->openStatement, d->unprepared, sql, d->enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
+        connection, d->openStatement, d->unprepared, sql,
+        d->enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
         [&](QSqlQuery &q) { bindParams(q, sql, d->params, dataSetName()); },
         {u"%1: o banco de dados %2 recusou a consulta: "_s.arg(dataSetName(),
                                                                connection.Description()),

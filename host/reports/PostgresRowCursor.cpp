@@ -62,10 +62,10 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
     // The unnamed statement: prepared again by each query, freed with the session. Its PREPARE
     // and the question of its parameters' and columns' types go in one flight, a single wait on
     // a distant server (a pipeline: the server skips the question when the PREPARE fails).
-    const bool sent =
-        PQenterPipelineMode(conn) == 1 &&
-        PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()), nullptr) == 1 &&
-        PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
+    const bool sent = PQenterPipelineMode(conn) == 1 &&
+                      PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()),
+                                    nullptr) == 1 &&
+                      PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
     std::vector<PGresult *> results = sent ? pipelineResults(conn, 2) : std::vector<PGresult *>{};
     PQexitPipelineMode(conn);
     const auto clearAll = [&] {

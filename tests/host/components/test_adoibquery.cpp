@@ -308,15 +308,16 @@ TEST_P(ADOIBQueryTest, ANewStatementOrAClosedConnectionClosesTheQuery)
 TEST_P(ADOIBQueryTest, AStatementWithValuesIsPreparedOnceAndRunAgain)
 {
     auto query = makeQuery({u"SELECT CDPRODUTO FROM PRODUTO WHERE CDPRODUTO = :P_COD"_s});
-    auto lookup = makeQuery({u"SELECT CDARVPROD, CDPRODUTO FROM PRODUTO"_s,
-                             u"WHERE CDNVPRODUTO = :P_CDNVPRODUTO"_s});
+    auto lookup = makeQuery(
+        {u"SELECT CDARVPROD, CDPRODUTO FROM PRODUTO"_s, u"WHERE CDNVPRODUTO = :P_CDNVPRODUTO"_s});
     lookup->ParamByName(u"P_CDNVPRODUTO"_s)->SetAsString(u"3"_s);
     const auto runs = [&] {
         QStringList found;
         for (const char *code : {"P0007", "P0042", "P9999", "X0001"}) {
             query->ParamByName(u"P_COD"_s)->SetAsString(QString::fromLatin1(code));
             query->Open();
-            found.append(query->IsEmpty() ? u"-"_s : query->FieldByName(u"CDPRODUTO"_s)->AsString());
+            found.append(query->IsEmpty() ? u"-"_s
+                                          : query->FieldByName(u"CDPRODUTO"_s)->AsString());
             query->Close();
         }
         found.append(lookup->LookupKey(u"CDARVPROD"_s, u"100000"_s) ? u"sim"_s : u"não"_s);

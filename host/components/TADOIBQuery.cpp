@@ -1,5 +1,7 @@
 #include "TADOIBQuery.h"
 
+#include "KeptStatement.h"
+
 #include <vcl/Exceptions.h>
 #include <vcl/FieldType.h>
 #include <vcl/TADOConnection.h>
@@ -33,8 +35,14 @@ struct TADOIBQuery::Private
 
     TADOIBQuerySettings settings;
 
-    // The open result.
-    std::optional<QSqlQuery> query;
+    // The statements kept prepared between runs: the query's own, and its key lookup's.
+    KeptStatement openStatement;
+    KeptStatement lookupStatement;
+    QPointer<TADOConnection> keptOn; // the connection they were prepared over
+    QMetaObject::Connection dropKeptOnClose;
+    // The open result: the kept statement's, or that of a statement without values (unprepared).
+    QSqlQuery *query = nullptr;
+    std::optional<QSqlQuery> unprepared;
     QPointer<TADOConnection> running;
     QMetaObject::Connection closeWithConnection;
     int columnCount = 0;
@@ -63,27 +71,40 @@ struct FailureTexts
     QString failed;  // exec failed
 };
 
-// Prepares sql over connection, binds with bind and runs it. A failure on a connection found lost
-// (a server restart) opens it again and runs the statement once more; any other failure raises.
-QSqlQuery runStatement(TADOConnection &connection, const QString &sql,
-                       QSql::NumericalPrecisionPolicy precision,
-                       const std::function<void(QSqlQuery &)> &bind, const FailureTexts &texts)
+// Runs sql over connection with the values bind gives and returns the query that ran: for a
+// statement without placeholders, oneOff, run at once and unprepared (on PostgreSQL a prepared
+// one costs two more round trips to the server, its PREPARE and later its DEALLOCATE); for one
+// with values, the statement kept from the last run of the same text, prepared now when there is
+// none. A failure on a connection found lost (a server restart) opens it again and runs the
+// statement once more; any other failure raises.
+QSqlQuery &runStatement(TADOConnection &connection, KeptStatement &kept,
+                        std::optional<QSqlQuery> &oneOff, const QString &sql,
+                        QSql::NumericalPrecisionPolicy precision,
+                        const std::function<void(QSqlQuery &)> &bind, const FailureTexts &texts)
 {
+    const bool withValues = !TParams::placeholderNames(sql).isEmpty();
     for (bool retried = false;; retried = true) {
         QSqlError error;
         bool prepared = false;
-        {
-            QSqlQuery query(connection.database());
+        if (withValues) {
+            if (QSqlQuery *query = kept.prepared(connection, sql, precision, &error)) {
+                prepared = true;
+                bind(*query);
+                if (query->exec())
+                    return *query;
+                error = query->lastError();
+            }
+            kept.drop(); // the failed statement goes before the connection may be opened again
+        } else {
+            prepared = true; // what fails now is the statement's run
+            QSqlQuery &query = oneOff.emplace(connection.database());
             query.setForwardOnly(true);
             query.setNumericalPrecisionPolicy(precision);
-            prepared = query.prepare(sql);
-            if (prepared) {
-                bind(query);
-                if (query.exec())
-                    return query;
-            }
+            if (query.exec(sql))
+                return query;
             error = query.lastError();
-        } // the failed statement goes before the connection may be opened again
+            oneOff.reset();
+        }
         if (!retried && connection.RecoverLostConnection())
             continue;
         throw EDatabaseError((prepared ? texts.failed : texts.refused) +
@@ -206,8 +227,10 @@ QList<TFieldDef> TADOIBQuery::InternalOpen()
     connection.aboutToExecute(this);
 
     const QString sql = statement();
-    QSqlQuery query = runStatement(
-        connection, sql, d->settings.enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
+    keepStatementsOn(connection);
+    QSqlQuery &query = runStatement(
+        connection, d->openStatement, d->unprepared, sql,
+        d->settings.enableBCD ? QSql::HighPrecision : QSql::LowPrecisionDouble,
         [&](QSqlQuery &q) { bindParams(q, sql, d->params, dataSetName()); },
         {u"%1: o banco de dados %2 recusou a consulta: "_s.arg(dataSetName(),
                                                                connection.Description()),
@@ -220,7 +243,7 @@ QList<TFieldDef> TADOIBQuery::InternalOpen()
         columns.append(
             {field.name(), fieldTypeOf(QVariant(field.metaType())), qMax(0, field.length())});
     }
-    d->query.emplace(std::move(query));
+    d->query = &query;
     d->columnCount = int(columns.size());
     d->read = 0;
     d->running = &connection;
@@ -266,6 +289,23 @@ bool TADOIBQuery::InternalFetch(int maxRows, QList<QVariantList> &rows)
     return true;
 }
 
+void TADOIBQuery::keepStatementsOn(TADOConnection &connection)
+{
+    if (d->keptOn == &connection)
+        return;
+    disconnect(d->dropKeptOnClose);
+    d->openStatement.drop();
+    d->lookupStatement.drop();
+    d->keptOn = &connection;
+    // The open result may be a kept statement's: it closes first. Freed while the connection is
+    // still open (after it closes, or is opened again, the statements are gone).
+    d->dropKeptOnClose = connect(&connection, &TADOConnection::aboutToDisconnect, this, [this] {
+        Close();
+        d->openStatement.drop();
+        d->lookupStatement.drop();
+    });
+}
+
 void TADOIBQuery::finishReading()
 {
     if (d->running)
@@ -277,7 +317,8 @@ void TADOIBQuery::finishReading()
 void TADOIBQuery::InternalClose()
 {
     finishReading();
-    d->query.reset();
+    d->query = nullptr;
+    d->unprepared.reset();
     disconnect(d->closeWithConnection);
     d->running = nullptr;
     d->columnCount = 0;
@@ -303,8 +344,10 @@ bool TADOIBQuery::LookupKey(const QString &fieldName, const QVariant &value)
     const QString inner = withoutTrailingTerminator(statement());
     const QString sql =
         u"SELECT %1 FROM (\n%2\n) OMV_LOOKUP WHERE %1 = :OMV_LOOKUP_KEY"_s.arg(column, inner);
-    QSqlQuery query = runStatement(
-        connection, sql, QSql::LowPrecisionDouble,
+    keepStatementsOn(connection);
+    std::optional<QSqlQuery> unprepared;
+    QSqlQuery &query = runStatement(
+        connection, d->lookupStatement, unprepared, sql, QSql::LowPrecisionDouble,
         [&](QSqlQuery &q) {
             bindParams(q, inner, d->params, dataSetName());
             q.bindValue(u":OMV_LOOKUP_KEY"_s, value);

@@ -123,6 +123,8 @@ private:
     void statementChanged();
     TADOConnection &runningConnection() const;
     void finishReading();
+    // The kept statements belong to one connection: another drops them, and so does its closing.
+    void keepStatementsOn(TADOConnection &connection);
 
     std::unique_ptr<Private> d;
 };

@@ -12,6 +12,37 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The first result of each of the commands of a pipeline, read to its end (the sync); fewer when
+// the connection broke on the way.
+std::vector<PGresult *> pipelineResults(pg_conn *conn, std::size_t commands)
+{
+    std::vector<PGresult *> results;
+    bool betweenCommands = false;
+    for (;;) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            if (betweenCommands)
+                break; // nothing more is coming
+            betweenCommands = true;
+            continue;
+        }
+        betweenCommands = false;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (results.size() < commands)
+            results.push_back(result);
+        else
+            PQclear(result);
+    }
+    return results;
+}
+
+} // namespace
+
 PostgresRowCursor::PostgresRowCursor(PostgresReportSession &session) : session_(session)
 {}
 
@@ -28,22 +59,33 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
     pg_conn *conn = session.handle();
     out->positional = toPositionalPlaceholders(statement);
     const QByteArray text = out->positional.text.toUtf8();
-    // The unnamed statement: prepared again by each query, freed with the session.
-    PGresult *made =
-        PQprepare(conn, "", text.constData(), int(out->positional.names.size()), nullptr);
-    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-    if (!ok)
-        *serverError = session.errorText(made);
-    PQclear(made);
-    if (!ok)
-        return false;
-
-    PGresult *description = PQdescribePrepared(conn, "");
-    if (PQresultStatus(description) != PGRES_COMMAND_OK) {
-        *serverError = session.errorText(description);
-        PQclear(description);
+    // The unnamed statement: prepared again by each query, freed with the session. Its PREPARE
+    // and the question of its parameters' and columns' types go in one flight, a single wait on
+    // a distant server (a pipeline: the server skips the question when the PREPARE fails).
+    const bool sent = PQenterPipelineMode(conn) == 1 &&
+                      PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()),
+                                    nullptr) == 1 &&
+                      PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
+    std::vector<PGresult *> results = sent ? pipelineResults(conn, 2) : std::vector<PGresult *>{};
+    PQexitPipelineMode(conn);
+    const auto clearAll = [&] {
+        for (PGresult *result : results)
+            PQclear(result);
+    };
+    if (results.size() < 2) {
+        *serverError = session.errorText(results.empty() ? nullptr : results.front());
+        clearAll();
         return false;
     }
+    PGresult *made = results[0], *description = results[1];
+    for (PGresult *step : {made, description}) {
+        if (PQresultStatus(step) != PGRES_COMMAND_OK) {
+            *serverError = session.errorText(step);
+            clearAll();
+            return false;
+        }
+    }
+    PQclear(made);
     out->parameterTypes.clear();
     for (int p = 0; p < PQnparams(description); ++p)
         out->parameterTypes.append(PQparamtype(description, p));

@@ -45,21 +45,16 @@ QString setUpPostgresSession(QSqlDatabase &db, const TConnectionParams &params,
 {
     // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
     // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
-    // between the server's zone and the user's. The zone's name holds no quote or backslash.
-    {
-        QSqlQuery set(db);
-        if (!set.exec(u"SET TIME ZONE '"_s + postgresSessionTimeZone() + u"'"_s))
-            return u"Não foi possível ajustar o fuso horário da sessão em %1: %2"_s.arg(
-                description, set.lastError().text().trimmed());
-    }
+    // between the server's zone and the user's. Zone and time-out go in one simple statement, one
+    // round trip to a distant server: neither comes from the user, the zone's name holds no quote
+    // or backslash and the time-out is a whole number.
+    QString statement = u"SET TIME ZONE '"_s + postgresSessionTimeZone() + u"'"_s;
     const QString milliseconds = postgresStatementTimeoutMs(params);
-    if (milliseconds.isEmpty())
-        return {};
+    if (!milliseconds.isEmpty())
+        statement += u"; SET statement_timeout = "_s + milliseconds;
     QSqlQuery set(db);
-    const bool ok = set.prepare(u"SELECT set_config('statement_timeout', :P_MS, false)"_s);
-    set.bindValue(u":P_MS"_s, milliseconds);
-    if (!ok || !set.exec())
-        return u"Não foi possível ajustar o tempo limite das consultas em %1: %2"_s.arg(
-            description, set.lastError().text().trimmed());
+    if (!set.exec(statement))
+        return u"Não foi possível ajustar o fuso horário e o tempo limite das consultas da sessão "
+               u"em %1: %2"_s.arg(description, set.lastError().text().trimmed());
     return {};
 }

@@ -278,6 +278,10 @@ bool TSocketConnection::connectToFirstAnswering(qsizetype skip, QStringList &fai
         const ServerAddress &server = d->servers.at(i);
         auto client = std::make_unique<httplib::Client>(server.host.toStdString(), server.port);
         client->set_keep_alive(true);
+        // A call is written as its head and then its body: without this, the body waits for the
+        // server's (delayed) acknowledgement of the head, which on a distant server is a round
+        // trip and more.
+        client->set_tcp_nodelay(true);
         setTimeout(*client, &httplib::Client::set_connection_timeout, d->connectTimeout);
         setTimeout(*client, &httplib::Client::set_read_timeout, d->readTimeout);
         setTimeout(*client, &httplib::Client::set_write_timeout, d->readTimeout);

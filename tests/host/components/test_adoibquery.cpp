@@ -304,5 +304,64 @@ TEST_P(ADOIBQueryTest, ANewStatementOrAClosedConnectionClosesTheQuery)
     EXPECT_TRUE(connection->Connected()) << "a query connects on demand";
 }
 
+// A statement with values is prepared once and run again with each new value (on PostgreSQL a
+// fresh PREPARE is one more wait on a distant server); one without values is not prepared at all.
+// Closing the connection under an open query, or losing the server's session, costs nothing but
+// a new PREPARE.
+TEST_P(ADOIBQueryTest, AStatementWithValuesIsPreparedOnceAndRunAgain)
+{
+    auto query = makeQuery({u"SELECT CDPRODUTO FROM PRODUTO WHERE CDPRODUTO = :P_COD"_s});
+    auto lookup = makeQuery(
+        {u"SELECT CDARVPROD, CDPRODUTO FROM PRODUTO"_s, u"WHERE CDNVPRODUTO = :P_CDNVPRODUTO"_s});
+    lookup->ParamByName(u"P_CDNVPRODUTO"_s)->SetAsString(u"3"_s);
+    const auto runs = [&] {
+        QStringList found;
+        for (const char *code : {"P0007", "P0042", "P9999", "X0001"}) {
+            query->ParamByName(u"P_COD"_s)->SetAsString(QString::fromLatin1(code));
+            query->Open();
+            found.append(query->IsEmpty() ? u"-"_s
+                                          : query->FieldByName(u"CDPRODUTO"_s)->AsString());
+            query->Close();
+        }
+        found.append(lookup->LookupKey(u"CDARVPROD"_s, u"100000"_s) ? u"sim"_s : u"não"_s);
+        found.append(lookup->LookupKey(u"CDARVPROD"_s, u"999999"_s) ? u"sim"_s : u"não"_s);
+        return found.join(u' ');
+    };
+    const QString expected = u"P0007 P0042 - X0001 sim não"_s;
+    EXPECT_EQ(runs().toStdString(), expected.toStdString());
+
+    if (GetParam() == Engine::Postgres) {
+        // The session's own list of prepared statements: the query's and the lookup's, once each.
+        auto prepared = makeQuery({u"SELECT COUNT(*) AS N FROM pg_prepared_statements"_s});
+        prepared->Open();
+        EXPECT_EQ(prepared->FieldByName(u"N"_s)->AsInteger(), 2);
+        prepared->Close();
+    }
+
+    // Open while its connection closes, then on a fresh session.
+    query->ParamByName(u"P_COD"_s)->SetAsString(u"P0001"_s);
+    query->Open();
+    connection->Close();
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(runs().toStdString(), expected.toStdString()) << "after the connection was closed";
+
+    if (GetParam() == Engine::Postgres) {
+        // The server ends the session under the kept statements: the next run opens a new one.
+        auto other = std::make_unique<TADOConnection>();
+        other->SetParams(database.params);
+        auto pid = makeQuery({u"SELECT pg_backend_pid() AS PID"_s});
+        pid->Open();
+        const QString backend = pid->FieldByName(u"PID"_s)->AsString();
+        pid->Close();
+        auto terminate = std::make_unique<TADOIBQuery>();
+        terminate->SetADOConnection(other.get());
+        terminate->SQL().SetLines({u"SELECT pg_terminate_backend(:P_PID) AS ENDED"_s});
+        terminate->ParamByName(u"P_PID"_s)->SetAsInteger(backend.toInt());
+        terminate->Open();
+        ASSERT_EQ(terminate->FieldByName(u"ENDED"_s)->AsString().toLower().left(1), u"t"_s);
+        EXPECT_EQ(runs().toStdString(), expected.toStdString()) << "after the session was lost";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ADOIBQueryTest,
                          ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

@@ -18,9 +18,15 @@
 #include <vcl/TFloatField.h>
 #include <vcl/TStringField.h>
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <map>
 #include <memory>
@@ -233,6 +239,40 @@ TEST_P(ServedLink, EveryCallAsksTheServerAgainAndReplacesTheContent)
     EXPECT_TRUE(link.cdsParamFilial->IsEmpty());
     EXPECT_EQ(text(link.cdsParamFilialIDBLPRCOMEST->AsString()), "");
     EXPECT_EQ(served("GetParamFilial"), 4);
+}
+
+// The process's TCP sockets connected to 127.0.0.1:port, with whether each has TCP_NODELAY.
+static QList<bool> noDelayOfSocketsTo(int port)
+{
+    QList<bool> found;
+    QDir fds(u"/proc/self/fd"_s);
+    for (const QString &entry : fds.entryList(QDir::Files | QDir::System)) {
+        bool isNumber = false;
+        const int fd = entry.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) == 0)
+            found.append(noDelay != 0);
+    }
+    return found;
+}
+
+// A call goes out whole at once: the head and the body are two writes, and with Nagle's
+// algorithm the body would wait for the server to acknowledge the head (on a distant server a
+// round trip, and its delayed acknowledgement on top).
+TEST_P(ServedLink, TheLinksConnectionSendsEachWriteAtOnce)
+{
+    link.loadParamFilial(u"0001"_s);
+    const QList<bool> sockets = noDelayOfSocketsTo(server->port());
+    ASSERT_EQ(sockets.size(), 1) << "one kept-alive connection";
+    EXPECT_TRUE(sockets.first());
 }
 
 TEST_P(ServedLink, ARestartedServerServesTheNextCall)

@@ -14,7 +14,6 @@
 #include <semaphore>
 #include <future>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,14 +32,20 @@ struct WorkResult
 class WorkerPool
 {
 public:
-    struct Job
+    // A call to run. A connection keeps one and hands it again for its next request, so no
+    // request allocates one; only a job given up (504) is never handed again.
+    class Job
     {
-        std::function<WorkResult(WorkerDatabase &)> work;
-        std::function<void(WorkResult &&)> deliver; // called on the worker thread
+    public:
+        virtual ~Job() = default;
+        virtual WorkResult work(WorkerDatabase &database) = 0;
+        virtual void deliver(WorkResult &&result) = 0; // called on the worker thread
         // True when a worker took it; false when the connection gave up on it first.
         bool take() { return claim(Taken); }
         // True when the job is given up before any worker took it.
         bool abandon() { return claim(Abandoned); }
+        // Ready to be handed again: only once a worker has run it.
+        void rearm() { state_.store(Queued, std::memory_order_relaxed); }
 
     private:
         enum State { Queued, Taken, Abandoned };

@@ -62,7 +62,7 @@ public:
     int open() const;
 
 private:
-    struct Shard
+    struct alignas(64) Shard // one cache line or more each: the I/O threads do not share one
     {
         std::mutex mutex;
         std::list<Entry> idle; // oldest first

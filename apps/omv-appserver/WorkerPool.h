@@ -76,9 +76,11 @@ private:
     TConnectionParams database_;
     int count_;
     std::chrono::milliseconds statementTimeout_;
+    // An idle worker: a job is put in its hands directly (under the lock), then it is woken.
     struct Sleeper
     {
         std::binary_semaphore wake{0};
+        std::shared_ptr<Job> job;
     };
 
     std::mutex mutex_;

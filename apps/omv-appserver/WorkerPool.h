@@ -3,6 +3,7 @@
 // at a time. SQL runs here only, never on the threads that read and write the sockets, so a long
 // statement holds up no other connection. A job that waited too long can be abandoned by its
 // connection (which then answers 504 itself); a worker that finds it abandoned skips it.
+#include "AdaptiveMutex.h"
 #include "WorkerDatabase.h"
 
 #include <vcl/TConnectionParams.h>
@@ -83,7 +84,7 @@ private:
         std::shared_ptr<Job> job;
     };
 
-    std::mutex mutex_;
+    AdaptiveMutex mutex_; // held for a few instructions, twice for every job
     std::deque<std::shared_ptr<Job>> queue_;
     std::vector<Sleeper *> idle_; // the workers waiting for a job, the last to go idle last
     bool stopping_ = false;

@@ -572,8 +572,16 @@ bool HttpSession::answered()
 
 void HttpSession::finishAnswered()
 {
+    releaseCallBody();
     fresh_ = false;
     waitForRequest(answeredAt_);
+}
+
+// The worker is done with the request's body: an idle connection keeps none (it may be large).
+void HttpSession::releaseCallBody()
+{
+    if (job_)
+        std::string().swap(job_->body);
 }
 
 // The call was given up before any worker took it: no worker will touch the job again, and it
@@ -589,6 +597,7 @@ void HttpSession::delivered(Answer answer, std::string unsent, size_t sent, bool
 {
     if (phase_ != Phase::Working)
         return;
+    releaseCallBody();
     if (sent == 0) {
         if (!keepAlive_)
             answer.closeAfter = true;

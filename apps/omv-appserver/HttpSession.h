@@ -87,6 +87,7 @@ private:
     // The answer the worker sent is out: on to the next request.
     void finishAnswered();
     void giveUpCall();
+    void releaseCallBody();
     void delivered(Answer answer, std::string bytes, size_t sent, bool logged);
     void reply(Answer answer);
     void replyError(const ServiceError &error, bool closeAfter, bool bodyUnread = false);

@@ -11,34 +11,40 @@ ConnectionRegistry::ConnectionRegistry(int limit, int perAddressLimit, int shard
 
 // The oldest connection that is idle now, its entry emptied (not removed: the connection's mark
 // stays valid); null when there is none. Called with mutex_ held; every shard is locked for the
-// search, so no entry goes away under it.
-std::shared_ptr<IdleClosable> ConnectionRegistry::takeOldestIdle()
+// search, so no entry goes away under it. Every connection looked at is kept in seen, to be let
+// go once the locks are: the last hold on one ends it, and its end marks it busy, which locks.
+std::shared_ptr<IdleClosable> ConnectionRegistry::takeOldestIdle(std::vector<std::shared_ptr<IdleClosable>> &seen)
 {
     std::vector<std::unique_lock<std::mutex>> locks;
     locks.reserve(shards_.size());
     for (const auto &shard : shards_)
         locks.emplace_back(shard->mutex);
     Entry *oldest = nullptr;
-    std::shared_ptr<IdleClosable> chosen;
     for (const auto &shard : shards_) {
         for (Entry &entry : shard->idle) {
             if (oldest && entry.since >= oldest->since)
                 break; // the rest of this shard is younger still
             std::shared_ptr<IdleClosable> connection = entry.connection.lock();
-            if (!connection || (entry.afterCall && !connection->callAnswered()))
-                continue; // gone, or its call is still at a worker: never cut
+            if (!connection)
+                continue;
+            const bool idle = !entry.afterCall || connection->callAnswered();
+            seen.push_back(std::move(connection));
+            if (!idle)
+                continue; // its call is still at a worker: never cut
             oldest = &entry;
-            chosen = std::move(connection);
             break;
         }
     }
-    if (oldest)
-        oldest->connection.reset();
+    if (!oldest)
+        return nullptr;
+    std::shared_ptr<IdleClosable> chosen = oldest->connection.lock();
+    oldest->connection.reset();
     return chosen;
 }
 
 bool ConnectionRegistry::admit(const std::string &address)
 {
+    std::vector<std::shared_ptr<IdleClosable>> seen; // let go after the locks
     std::shared_ptr<IdleClosable> toClose;
     {
         const std::lock_guard lock(mutex_);
@@ -55,7 +61,7 @@ bool ConnectionRegistry::admit(const std::string &address)
         const int nearLimit = limit_ - std::max(1, limit_ / 16);
         const bool full = open_ >= limit_;
         if (open_ >= nearLimit)
-            toClose = takeOldestIdle();
+            toClose = takeOldestIdle(seen);
         if (full && !toClose) {
             if (fromAddress == 0)
                 perAddress_.erase(address);

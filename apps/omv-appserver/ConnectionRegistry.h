@@ -67,7 +67,7 @@ private:
         std::mutex mutex;
         std::list<Entry> idle; // oldest first
     };
-    std::shared_ptr<IdleClosable> takeOldestIdle();
+    std::shared_ptr<IdleClosable> takeOldestIdle(std::vector<std::shared_ptr<IdleClosable>> &seen);
 
     mutable std::mutex mutex_; // the counts; taken before any shard's
     int limit_;

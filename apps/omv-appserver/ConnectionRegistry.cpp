@@ -1,16 +1,51 @@
 #include "ConnectionRegistry.h"
 
 #include <algorithm>
-#include <vector>
 
-ConnectionRegistry::ConnectionRegistry(int limit, int perAddressLimit)
+ConnectionRegistry::ConnectionRegistry(int limit, int perAddressLimit, int shards)
     : limit_(limit), perAddressLimit_(perAddressLimit)
 {
+    for (int i = 0; i < std::max(1, shards); ++i)
+        shards_.push_back(std::make_unique<Shard>());
+}
+
+// The oldest connection that is idle now, its entry emptied (not removed: the connection's mark
+// stays valid); null when there is none. Called with mutex_ held; every shard is locked for the
+// search, so no entry goes away under it. Every connection looked at is kept in seen, to be let
+// go once the locks are: the last hold on one ends it, and its end marks it busy, which locks.
+std::shared_ptr<IdleClosable> ConnectionRegistry::takeOldestIdle(std::vector<std::shared_ptr<IdleClosable>> &seen)
+{
+    std::vector<std::unique_lock<std::mutex>> locks;
+    locks.reserve(shards_.size());
+    for (const auto &shard : shards_)
+        locks.emplace_back(shard->mutex);
+    Entry *oldest = nullptr;
+    for (const auto &shard : shards_) {
+        for (Entry &entry : shard->idle) {
+            if (oldest && entry.since >= oldest->since)
+                break; // the rest of this shard is younger still
+            std::shared_ptr<IdleClosable> connection = entry.connection.lock();
+            if (!connection)
+                continue;
+            const bool idle = !entry.afterCall || connection->callAnswered();
+            seen.push_back(std::move(connection));
+            if (!idle)
+                continue; // its call is still at a worker: never cut
+            oldest = &entry;
+            break;
+        }
+    }
+    if (!oldest)
+        return nullptr;
+    std::shared_ptr<IdleClosable> chosen = oldest->connection.lock();
+    oldest->connection.reset();
+    return chosen;
 }
 
 bool ConnectionRegistry::admit(const std::string &address)
 {
-    std::vector<std::shared_ptr<IdleClosable>> toClose;
+    std::vector<std::shared_ptr<IdleClosable>> seen; // let go after the locks
+    std::shared_ptr<IdleClosable> toClose;
     {
         const std::lock_guard lock(mutex_);
         if (stopping_)
@@ -25,17 +60,9 @@ bool ConnectionRegistry::admit(const std::string &address)
         // each taken, so the idle ones go first and a busy one is never cut.
         const int nearLimit = limit_ - std::max(1, limit_ / 16);
         const bool full = open_ >= limit_;
-        if (open_ >= nearLimit) {
-            // An entry asked to close is emptied, not removed: its connection's mark stays valid.
-            for (auto &entry : idle_) {
-                if (std::shared_ptr<IdleClosable> oldest = entry.lock()) {
-                    entry.reset();
-                    toClose.push_back(std::move(oldest));
-                    break;
-                }
-            }
-        }
-        if (full && toClose.empty()) {
+        if (open_ >= nearLimit)
+            toClose = takeOldestIdle(seen);
+        if (full && !toClose) {
             if (fromAddress == 0)
                 perAddress_.erase(address);
             return false;
@@ -43,8 +70,8 @@ bool ConnectionRegistry::admit(const std::string &address)
         ++fromAddress;
         ++open_;
     }
-    for (const auto &connection : toClose)
-        connection->closeIfIdle();
+    if (toClose)
+        toClose->closeIfIdle();
     return true;
 }
 
@@ -57,20 +84,26 @@ void ConnectionRegistry::release(const std::string &address)
         perAddress_.erase(found);
 }
 
-bool ConnectionRegistry::markIdle(const std::weak_ptr<IdleClosable> &connection, std::optional<IdleMark> *mark)
+bool ConnectionRegistry::markIdle(const std::weak_ptr<IdleClosable> &connection,
+                                  std::optional<IdleMark> *mark, int shard, bool afterCall)
 {
-    const std::lock_guard lock(mutex_);
+    Shard &into = *shards_[size_t(shard)];
+    const std::lock_guard lock(into.mutex);
+    // Read under the shard's lock: stop() sets it before it locks the shards to close the idle.
     if (stopping_)
         return false;
-    *mark = idle_.insert(idle_.end(), connection);
+    *mark = into.idle.insert(into.idle.end(),
+                             Entry{connection, std::chrono::steady_clock::now(), afterCall});
     return true;
 }
 
-void ConnectionRegistry::markBusy(std::optional<IdleMark> *mark)
+void ConnectionRegistry::markBusy(std::optional<IdleMark> *mark, int shard)
 {
-    const std::lock_guard lock(mutex_);
-    if (*mark)
-        idle_.erase(**mark);
+    if (!*mark)
+        return;
+    Shard &from = *shards_[size_t(shard)];
+    const std::lock_guard lock(from.mutex);
+    from.idle.erase(**mark);
     mark->reset();
 }
 
@@ -80,11 +113,15 @@ void ConnectionRegistry::stop()
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (const auto &entry : idle_) {
-            if (auto connection = entry.lock())
-                toClose.push_back(std::move(connection));
+        for (const auto &shard : shards_) {
+            const std::lock_guard shardLock(shard->mutex);
+            for (const Entry &entry : shard->idle) {
+                if (auto connection = entry.connection.lock())
+                    toClose.push_back(std::move(connection));
+            }
         }
     }
+    // Those whose call is still at a worker are told too: they close once it is answered.
     for (const auto &connection : toClose)
         connection->closeIfIdle();
 }

@@ -36,7 +36,8 @@ struct HttpServer::Io
         }
         acceptor = std::make_unique<tcp::acceptor>(*loops.front());
     }
-    asio::io_context &next() { return *loops[nextLoop++ % loops.size()]; }
+    // The loop the next connection lives on (and the registry's shard of it).
+    int next() { return int(nextLoop++ % loops.size()); }
 
     std::vector<std::unique_ptr<asio::io_context>> loops; // the first also accepts
     std::vector<Guard> guards; // each loop runs until the server stops, with or without connections
@@ -48,7 +49,7 @@ HttpServer::HttpServer(const ServerLimits &limits, const AcceptedNames &accepted
                        const RemoteDataModule &module, const TConnectionParams &database,
                        int workers, std::optional<AccessToken> token)
     : workers_(database, workers, limits.requestTimeout),
-      registry_(limits.connections, limits.connectionsPerAddress),
+      registry_(limits.connections, limits.connectionsPerAddress, ioThreadCount()),
       context_{limits, accepted, std::move(token), module, module.name.toStdString(), {}, workers_, registry_},
       io_(std::make_unique<Io>())
 {
@@ -97,18 +98,19 @@ int HttpServer::bind(const ListenAddress &address)
 void HttpServer::accept()
 {
     // Each connection lives on one loop, whose one thread runs all its handlers.
-    io_->acceptor->async_accept(io_->next(), [this](error_code error, tcp::socket socket) {
+    const int loop = io_->next();
+    io_->acceptor->async_accept(*io_->loops[size_t(loop)], [this, loop](error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted)
             return;
         // A connection taken just before the stop is served like those left in the queue.
         if (!error)
-            take(std::move(socket));
+            take(std::move(socket), loop);
         if (!context_.stopping && io_->acceptor->is_open())
             accept();
     });
 }
 
-void HttpServer::take(tcp::socket socket)
+void HttpServer::take(tcp::socket socket, int loop)
 {
     error_code error;
     socket.set_option(tcp::no_delay(true), error);
@@ -117,7 +119,7 @@ void HttpServer::take(tcp::socket socket)
         return; // the client has gone already
     const std::string address = peer.address().to_string();
     if (registry_.admit(address))
-        std::make_shared<HttpSession>(std::move(socket), context_, address)->start();
+        std::make_shared<HttpSession>(std::move(socket), context_, address, loop)->start();
     else
         HttpSession::refuse(std::move(socket));
 }
@@ -133,7 +135,8 @@ void HttpServer::takeQueued()
     if (error)
         return;
     for (;;) {
-        tcp::socket socket(io_->next());
+        const int loop = io_->next();
+        tcp::socket socket(*io_->loops[size_t(loop)]);
         acceptor.accept(socket, error);
         if (error == asio::error::would_block || error == asio::error::try_again)
             return;
@@ -141,7 +144,7 @@ void HttpServer::takeQueued()
             continue;
         if (error)
             return; // out of descriptors or the like: what is left cannot be taken
-        take(std::move(socket));
+        take(std::move(socket), loop);
     }
 }
 

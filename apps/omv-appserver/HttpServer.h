@@ -45,11 +45,11 @@ public:
 private:
     struct Io;
     void accept();
-    void take(boost::asio::ip::tcp::socket socket);
+    void take(boost::asio::ip::tcp::socket socket, int loop);
     void takeQueued();
 
     WorkerPool workers_;
-    ConnectionRegistry registry_;
+    ConnectionRegistry registry_; // a shard per I/O loop
     ServerContext context_;
     std::unique_ptr<Io> io_;
 };

@@ -14,11 +14,14 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/core/string.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <sstream>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 using namespace Qt::StringLiterals;
 namespace asio = boost::asio;
@@ -65,47 +68,114 @@ std::vector<std::string_view> fieldValues(const http::request<http::string_body>
     return values;
 }
 
-// The head of a kept-alive answer with a JSON body, as the I/O side's writer makes it.
-std::string answerHead(int status, size_t bodyBytes)
+// The head of a kept-alive answer with a JSON body, as the I/O side's writer makes it, written
+// into head (room for any status and length); its size.
+constexpr size_t answerHeadRoom = 256;
+size_t writeAnswerHead(char (&head)[answerHeadRoom], int status, size_t bodyBytes)
 {
-    std::string head = "HTTP/1.1 ";
-    head += std::to_string(status);
-    head += ' ';
-    const auto reason = http::obsolete_reason(http::status(status));
-    head.append(reason.data(), reason.size());
-    head += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
-    head += std::to_string(bodyBytes);
-    head += "\r\n\r\n";
-    return head;
+    const auto append = [&](char *at, std::string_view text) {
+        return std::copy_n(text.data(), std::min(text.size(), size_t(head + answerHeadRoom - at)), at);
+    };
+    char *at = append(head, "HTTP/1.1 ");
+    at = std::to_chars(at, head + answerHeadRoom, status).ptr;
+    at = append(at, " ");
+    at = append(at, view(http::obsolete_reason(http::status(status))).substr(0, 64));
+    at = append(at, "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ");
+    at = std::to_chars(at, head + answerHeadRoom, bodyBytes).ptr;
+    at = append(at, "\r\n\r\n");
+    return size_t(at - head);
+}
+
+// Sends what the socket takes now without waiting; how much that was.
+size_t sendWithoutWaiting(int socket, std::string_view head, std::string_view body)
+{
+    size_t sent = 0;
+    const size_t total = head.size() + body.size();
+    while (sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (sent < head.size())
+            parts[count++] = {const_cast<char *>(head.data() + sent), head.size() - sent};
+        const size_t bodySent = sent > head.size() ? sent - head.size() : 0;
+        parts[count++] = {const_cast<char *>(body.data() + bodySent), body.size() - bodySent};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = size_t(count);
+        const ssize_t n = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0)
+            break; // the rest, if any, goes the usual way
+        sent += size_t(n);
+    }
+    return sent;
 }
 
 const ServiceError malformed{ErrorCode::InvalidBody, u"Requisição HTTP malformada ou incompleta."_s, 400};
 
 } // namespace
 
-HttpSession::HttpSession(Socket socket, ServerContext &context, std::string address)
+// The connection's call, as a worker runs it. What the worker reads of it is written before the
+// job is handed over (the queue's lock orders the two).
+class HttpSession::Call final : public WorkerPool::Job
+{
+public:
+    using Guard = asio::executor_work_guard<asio::any_io_executor>;
+
+    WorkResult work(WorkerDatabase &database) override
+    {
+        return method ? runRemoteCall(*method, name, body, database) : runHealthCheck(database);
+    }
+    void deliver(WorkResult &&result) override
+    {
+        // Taken out first: once the answer is out, the I/O side may hand this job again.
+        const std::shared_ptr<HttpSession> self = std::exchange(owner, nullptr);
+        const std::optional<Guard> keepRunning = std::exchange(guard, std::nullopt);
+        self->deliverFromWorker(std::move(result));
+    }
+
+    const RemoteMethod *method = nullptr; // null for /health
+    std::string_view name;
+    std::string body;
+    std::shared_ptr<HttpSession> owner; // while a worker has it
+    // Keeps the I/O threads running until the answer is back, even while stopping.
+    std::optional<Guard> guard;
+};
+
+HttpSession::HttpSession(Socket socket, ServerContext &context, std::string address, int shard)
     : socket_(std::move(socket)),
+      executor_(socket_.get_executor()),
+      descriptor_(socket_.native_handle()),
       context_(context),
       address_(std::move(address)),
-      timer_(socket_.get_executor()),
+      shard_(shard),
+      timer_(executor_),
       buffer_(headLimit + readChunk)
 {
 }
 
 HttpSession::~HttpSession()
 {
-    context_.registry.markBusy(&idleMark_);
+    context_.registry.markBusy(&idleMark_, shard_);
     context_.registry.release(address_);
+}
+
+bool HttpSession::callAnswered() const
+{
+    return handoff_.load(std::memory_order_acquire) == Answered;
 }
 
 void HttpSession::start()
 {
-    asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
+    asio::dispatch(executor_, [self = shared_from_this()] { self->waitForRequest(); });
 }
 
 void HttpSession::closeIfIdle()
 {
-    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+    asio::post(executor_, [self = shared_from_this()] {
+        if (self->phase_ == Phase::Working && self->direct_) {
+            if (!self->answered())
+                return; // still at the worker: once it has answered, the connection goes on
+            self->finishAnswered();
+        }
         if (self->phase_ != Phase::Idle)
             return;
         if (!self->context_.stopping)
@@ -150,7 +220,7 @@ void HttpSession::wait()
     });
 }
 
-void HttpSession::waitForRequest()
+void HttpSession::waitForRequest(Clock::time_point idleSince)
 {
     parser_.emplace();
     parser_->header_limit(std::uint32_t(headLimit));
@@ -162,14 +232,22 @@ void HttpSession::waitForRequest()
     call_ = nullptr;
     method_ = "-";
     const Clock::time_point now = Clock::now();
-    if (buffer_.size() > 0) { // the next request was sent with the last one
+    if (buffer_.size() > 0) { // the next request was sent with the last one, or under it
+        context_.registry.markBusy(&idleMark_, shard_);
         phase_ = Phase::Reading;
-        requestStart_ = now;
-        arm(now + context_.limits.readTimeout);
+        requestStart_ = nextStart_.value_or(now);
+        nextStart_.reset();
+        arm(requestStart_ + context_.limits.readTimeout);
         return process();
     }
+    // Marked at the hand-over, for an answer the worker was to send: when it was posted back
+    // instead, the mark would never say idle.
+    if (idleMark_ && markedAfterCall_ && !callAnswered())
+        context_.registry.markBusy(&idleMark_, shard_);
+    if (!idleMark_)
+        markedAfterCall_ = false;
     if (context_.stopping ||
-        !context_.registry.markIdle(std::weak_ptr<IdleClosable>(shared_from_this()), &idleMark_)) {
+        (!idleMark_ && !context_.registry.markIdle(weak_from_this(), &idleMark_, shard_))) {
         // Told to keep the connection before the stop: the same grace as in closeIfIdle.
         phase_ = Phase::Idle;
         stopGrace_ = true;
@@ -177,13 +255,17 @@ void HttpSession::waitForRequest()
         return read();
     }
     phase_ = Phase::Idle;
-    arm(now + (fresh_ ? std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.readTimeout)
-                      : std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.keepAlive)));
+    arm(idleSince + (fresh_ ? std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.readTimeout)
+                            : std::chrono::duration_cast<std::chrono::milliseconds>(context_.limits.keepAlive)));
     read();
 }
 
+// At most one read at a time: the buffer it was given must not move under it.
 void HttpSession::read()
 {
+    if (readPending_)
+        return;
+    readPending_ = true;
     const size_t room = std::min(readChunk, buffer_.max_size() - buffer_.size());
     socket_.async_read_some(buffer_.prepare(room),
                             [self = shared_from_this()](error_code error, size_t bytes) {
@@ -193,8 +275,22 @@ void HttpSession::read()
 
 void HttpSession::onRead(error_code error, size_t bytes)
 {
-    if (phase_ == Phase::Closed)
+    readPending_ = false;
+    if (phase_ == Phase::Closed || phase_ == Phase::Draining)
         return;
+    if (phase_ == Phase::Working || phase_ == Phase::Writing) {
+        // The read kept under an answer: what came belongs to the next request, taken up once
+        // the answer is out. An error is met again by the next read.
+        if (!error && bytes > 0) {
+            buffer_.commit(bytes);
+            if (!nextStart_)
+                nextStart_ = Clock::now();
+            context_.registry.markBusy(&idleMark_, shard_);
+        }
+        if (phase_ == Phase::Working && direct_ && answered())
+            finishAnswered();
+        return;
+    }
     if (error) {
         if (timedOut_ && phase_ == Phase::Reading)
             return replyError({ErrorCode::TimedOut,
@@ -210,7 +306,7 @@ void HttpSession::onRead(error_code error, size_t bytes)
     }
     buffer_.commit(bytes);
     if (phase_ == Phase::Idle) {
-        context_.registry.markBusy(&idleMark_);
+        context_.registry.markBusy(&idleMark_, shard_);
         phase_ = Phase::Reading;
         requestStart_ = Clock::now();
         arm(requestStart_ + context_.limits.readTimeout);
@@ -400,67 +496,117 @@ void HttpSession::continueBody()
 void HttpSession::dispatch()
 {
     phase_ = Phase::Working;
-    auto job = std::make_shared<WorkerPool::Job>();
-    if (call_) {
-        job->work = [method = call_, name = method_,
-                     body = std::move(parser_->get().body())](WorkerDatabase &database) {
-            return runRemoteCall(*method, name, body, database);
-        };
-    } else {
-        job->work = [](WorkerDatabase &database) { return runHealthCheck(database); };
-    }
-    // The guard keeps the I/O threads running until the answer is back, even while stopping.
+    if (!job_)
+        job_ = std::make_shared<Call>();
+    job_->rearm();
+    job_->method = call_;
+    job_->name = method_;
+    if (call_)
+        job_->body = std::move(parser_->get().body());
+    job_->owner = shared_from_this();
+    job_->guard.emplace(executor_);
     // A kept-alive HTTP/1.1 answer is sent by the worker itself, without blocking, as it is made:
-    // while a call is at a worker nothing else uses the socket (no read or write is under way,
-    // and it is closed only on this connection's thread after the answer). The I/O thread then
-    // only logs it, writes what the socket did not take, and waits for the next request.
-    const bool direct = http11_ && keepAlive_ && !headRequest_;
-    job->deliver = [self = shared_from_this(), direct, socket = socket_.native_handle(),
-                    guard = asio::make_work_guard(socket_.get_executor())](WorkResult &&result) {
-        std::string bytes;
-        size_t sent = 0;
-        if (direct && !self->context_.stopping) {
-            // Logged before it is sent: a client that reads its answer finds the line written.
-            logRequest(result.method, result.status,
-                       std::chrono::duration<double, std::milli>(Clock::now() - self->requestStart_).count());
-            bytes = answerHead(result.status, size_t(result.body.size()));
-            bytes.append(result.body.constData(), size_t(result.body.size()));
-            while (sent < bytes.size()) {
-                const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent,
-                                         MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n <= 0)
-                    break; // the rest, if any, goes the usual way
-                sent += size_t(n);
-            }
-        }
-        asio::post(self->socket_.get_executor(),
-                   [self, result = std::move(result), bytes = std::move(bytes), sent]() mutable {
-                       self->delivered(Answer{result.status, std::move(result.body), result.method},
-                                       std::move(bytes), sent);
-                   });
-    };
-    job_ = job;
-    arm(Clock::now() + context_.limits.requestTimeout);
-    context_.workers.submit(std::move(job));
+    // while a call is at a worker nothing else writes to the socket, and it is closed only on
+    // this connection's thread once the worker is done with it.
+    direct_ = http11_ && keepAlive_ && !headRequest_ && !context_.stopping;
+    handoff_.store(Running, std::memory_order_relaxed);
+    nextStart_.reset();
+    dispatchedAt_ = Clock::now();
+    context_.workers.submit(job_);
+    if (!direct_)
+        return arm(dispatchedAt_ + context_.limits.requestTimeout);
+    // Nothing comes back from the worker: the next request's read is started now, and the
+    // connection counts as idle for the registry as soon as the answer is out. The timer ends
+    // at the keep-alive time if that is sooner, to find an answered connection idle.
+    if (!idleMark_)
+        markedAfterCall_ = context_.registry.markIdle(weak_from_this(), &idleMark_, shard_, true);
+    arm(dispatchedAt_ + std::min<std::chrono::milliseconds>(context_.limits.requestTimeout,
+                                                            context_.limits.keepAlive));
+    read();
 }
 
-void HttpSession::delivered(Answer answer, std::string bytes, size_t sent)
+void HttpSession::deliverFromWorker(WorkResult &&result)
+{
+    std::string unsent;
+    size_t sent = 0;
+    bool logged = false;
+    if (direct_ && !context_.stopping) {
+        // Logged before it is sent: a client that reads its answer finds the line written.
+        logRequest(result.method, result.status,
+                   std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
+        logged = true;
+        char head[answerHeadRoom];
+        const std::string_view headText(head, writeAnswerHead(head, result.status, size_t(result.body.size())));
+        const std::string_view body(result.body.constData(), size_t(result.body.size()));
+        sent = sendWithoutWaiting(descriptor_, headText, body);
+        if (sent == headText.size() + body.size()) {
+            answeredAt_ = Clock::now();
+            if (handoff_.exchange(Answered, std::memory_order_acq_rel) == Waiting)
+                asio::post(executor_, [self = shared_from_this()] {
+                    if (self->phase_ == Phase::Working && self->answered())
+                        self->finishAnswered();
+                });
+            return;
+        }
+        if (sent > 0) { // the rest is written by the I/O side
+            unsent.assign(headText);
+            unsent.append(body);
+            unsent.erase(0, sent);
+        }
+    }
+    handoff_.store(HandedBack, std::memory_order_release);
+    asio::post(executor_, [self = shared_from_this(), result = std::move(result),
+                           unsent = std::move(unsent), sent, logged]() mutable {
+        self->delivered(Answer{result.status, std::move(result.body), result.method},
+                        std::move(unsent), sent, logged);
+    });
+}
+
+bool HttpSession::answered()
+{
+    int state = Running;
+    if (handoff_.compare_exchange_strong(state, Waiting, std::memory_order_acq_rel))
+        return false;
+    return state == Answered; // HandedBack or Waiting: the worker's post is on its way
+}
+
+void HttpSession::finishAnswered()
+{
+    releaseCallBody();
+    fresh_ = false;
+    waitForRequest(answeredAt_);
+}
+
+// The worker is done with the request's body: an idle connection keeps none (it may be large).
+void HttpSession::releaseCallBody()
+{
+    if (job_)
+        std::string().swap(job_->body);
+}
+
+// The call was given up before any worker took it: no worker will touch the job again, and it
+// is never handed again (it may still wait in the queue).
+void HttpSession::giveUpCall()
+{
+    job_->owner.reset();
+    job_->guard.reset();
+    job_.reset();
+}
+
+void HttpSession::delivered(Answer answer, std::string unsent, size_t sent, bool logged)
 {
     if (phase_ != Phase::Working)
         return;
-    job_.reset();
-    if (bytes.empty() || sent == 0) {
+    releaseCallBody();
+    if (sent == 0) {
         if (!keepAlive_)
             answer.closeAfter = true;
-        answer.logged = !bytes.empty();
+        answer.logged = logged;
         return reply(std::move(answer));
     }
-    if (sent == bytes.size())
-        return onWritten({}, false, false);
     phase_ = Phase::Writing;
     arm(Clock::now() + context_.limits.readTimeout + context_.limits.keepAlive);
-    unsent_ = std::move(bytes);
-    unsent_.erase(0, sent);
+    unsent_ = std::move(unsent);
     asio::async_write(socket_, asio::buffer(unsent_), [self = shared_from_this()](error_code error, size_t) {
         self->unsent_.clear();
         self->onWritten(error, false, false);
@@ -481,9 +627,14 @@ void HttpSession::onDeadline()
         timedOut_ = true;
         socket_.cancel(); // the read under way ends, and answers 408
         return;
-    case Phase::Working:
+    case Phase::Working: {
+        if (direct_ && answered())
+            return finishAnswered(); // idle since the answer: its keep-alive runs from then
+        const Clock::time_point limit = dispatchedAt_ + context_.limits.requestTimeout;
+        if (Clock::now() < limit)
+            return arm(limit);
         if (job_ && job_->abandon()) {
-            job_.reset();
+            giveUpCall();
             const QString name = call_ ? call_->name : u"/health"_s;
             return replyError({ErrorCode::TimedOut,
                                u"A chamada %1 esperou mais de %2 ms por um trabalhador livre."_s.arg(
@@ -492,6 +643,7 @@ void HttpSession::onDeadline()
                               false);
         }
         return; // a worker runs it; its statement is bounded by the same time
+    }
     case Phase::Closed:
         return;
     }
@@ -554,6 +706,8 @@ void HttpSession::drain()
 {
     phase_ = Phase::Draining;
     error_code ignored;
+    if (readPending_)
+        socket_.cancel(ignored); // the read kept under the answer: this one reads from now on
     socket_.shutdown(Socket::shutdown_send, ignored);
     buffer_.clear();
     arm(Clock::now() + drainTime);
@@ -580,7 +734,7 @@ void HttpSession::close()
     if (phase_ == Phase::Closed)
         return;
     phase_ = Phase::Closed;
-    context_.registry.markBusy(&idleMark_);
+    context_.registry.markBusy(&idleMark_, shard_);
     ++timerGeneration_;
     disarm();
     timer_.cancel();
@@ -588,7 +742,7 @@ void HttpSession::close()
     socket_.shutdown(Socket::shutdown_both, ignored);
     socket_.close(ignored);
     if (job_ && job_->abandon())
-        job_.reset();
+        giveUpCall();
     parser_.reset();
 }
 

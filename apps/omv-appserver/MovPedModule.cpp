@@ -5,8 +5,6 @@
 #include "WorkerDatabase.h"
 
 #include <QJsonDocument>
-#include <QSqlError>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -52,51 +50,12 @@ const QList<TFieldDef> localEntregaFields{
     {u"IDTPIJURCLIE"_s, ftString, 1},
 };
 
-// The rows of an executed query into packet, field by field by name. Fields the query does not
-// give (IDMARCADO) take fill's value.
-std::optional<ServiceError> readRows(QSqlQuery &query, DataPacket &packet, WorkerDatabase &database,
-                                     const QVariant &fill = {})
-{
-    const QSqlRecord record = query.record();
-    QList<int> columns;
-    for (const TFieldDef &field : packet.fields)
-        columns.append(record.indexOf(field.name));
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (columns.at(i) < 0) {
-                row.append(fill);
-                continue;
-            }
-            const QVariant value = query.value(columns.at(i));
-            if (value.isNull())
-                row.append(QVariant());
-            else if (packet.fields.at(i).type == ftFloat)
-                row.append(value.toDouble());
-            else
-                row.append(value.toString());
-        }
-        packet.rows.append(std::move(row));
-    }
-    if (query.lastError().isValid())
-        return database.failed(query);
-    query.finish();
-    return std::nullopt;
-}
-
 CallOutcome getParamFilial(const QJsonArray &args, WorkerDatabase &database)
 {
-    ServiceError error;
-    QSqlQuery *query = database.prepared(paramFilialStatement, &error);
-    if (!query)
-        return CallOutcome::failure(error);
-    query->bindValue(u":P_CDFILIAL"_s, args.at(0).toString());
-    if (!query->exec())
-        return CallOutcome::failure(database.failed(*query));
     CallOutcome outcome;
     outcome.packet.fields = paramFilialFields;
-    if (auto failure = readRows(*query, outcome.packet, database))
+    if (auto failure = database.readInto(paramFilialStatement, {{u":P_CDFILIAL"_s, args.at(0).toString()}},
+                                         outcome.packet))
         return CallOutcome::failure(*failure);
     outcome.args = args;
     return outcome;
@@ -111,16 +70,10 @@ CallOutcome getLocalDeEntrega(const QJsonArray &args, WorkerDatabase &database)
     if (keys.isEmpty())
         return outcome;
 
-    ServiceError error;
-    QSqlQuery *query = database.prepared(localEntregaStatement, &error);
-    if (!query)
-        return CallOutcome::failure(error);
     const QByteArray keyArray =
         QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact);
-    query->bindValue(u":P_CLIENTES"_s, QString::fromUtf8(keyArray));
-    if (!query->exec())
-        return CallOutcome::failure(database.failed(*query));
-    if (auto failure = readRows(*query, outcome.packet, database, QVariant(u"N"_s)))
+    if (auto failure = database.readInto(localEntregaStatement, {{u":P_CLIENTES"_s, QString::fromUtf8(keyArray)}},
+                                         outcome.packet, QVariant(u"N"_s)))
         return CallOutcome::failure(*failure);
     return outcome;
 }

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,6 +72,31 @@ std::optional<QString> hostPart(std::string_view value)
     return name;
 }
 
+// "127.a.b.c" in plain decimal (no leading zeros), the form clients send: known to be loopback
+// without the general parser. Any other form is left to it.
+bool isPlainLoopbackIpv4(std::string_view host)
+{
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        const size_t dot = std::min(host.find('.', at), host.size());
+        const std::string_view part = host.substr(at, dot - at);
+        if (part.empty() || part.size() > 3 || (part.size() > 1 && part.front() == '0'))
+            return false;
+        int value = 0;
+        for (const char c : part) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255 || (parts == 0 && value != 127))
+            return false;
+        ++parts;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
+
 bool isLoopbackName(const QString &host)
 {
     if (host == u"localhost"_s)
@@ -92,6 +119,15 @@ std::optional<ServiceError> checkHost(const std::vector<std::string_view> &hosts
         return badHost(u"A requisição traz mais de um cabeçalho Host."_s);
     if (hosts.front().empty())
         return badHost(u"O cabeçalho Host da requisição está vazio."_s);
+    // The usual case first: a plain loopback address, with or without a port.
+    const std::string_view value = hosts.front();
+    const size_t colon = value.find(':');
+    const std::string_view port = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
+    const bool portFine = colon == std::string_view::npos ||
+                          (!port.empty() && port.size() <= 5 &&
+                           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    if (portFine && isPlainLoopbackIpv4(value.substr(0, colon)))
+        return std::nullopt;
     const auto host = hostPart(hosts.front());
     if (!host)
         return badHost(u"O cabeçalho Host da requisição não é um nome ou endereço válido."_s);
@@ -126,7 +162,11 @@ std::optional<ServiceError> checkContentType(const std::vector<std::string_view>
         type = type.substr(0, type.find(';'));
         while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
             type.remove_suffix(1);
-        if (lowered(type) == u"application/json"_s)
+        constexpr std::string_view json = "application/json";
+        if (type.size() == json.size() &&
+            std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+            }))
             return std::nullopt;
     }
     return ServiceError{ErrorCode::ContentType,

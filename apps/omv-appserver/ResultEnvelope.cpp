@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // Written directly: the packet may hold tens of thousands of rows.
@@ -15,7 +17,20 @@ QByteArray successEnvelope(const CallOutcome &outcome)
     json += "{\"ok\":true,\"data\":";
     appendDataPacketJson(json, outcome.packet);
     json += ",\"args\":";
-    json += QJsonDocument(outcome.args).toJson(QJsonDocument::Compact);
+    // The arguments are text (checked before the call): written as the packet's strings are.
+    const bool allText = std::all_of(outcome.args.begin(), outcome.args.end(),
+                                     [](const QJsonValue &value) { return value.isString(); });
+    if (allText) {
+        json += '[';
+        for (qsizetype i = 0; i < outcome.args.size(); ++i) {
+            if (i > 0)
+                json += ',';
+            appendJsonString(json, outcome.args.at(i).toString());
+        }
+        json += ']';
+    } else {
+        json += QJsonDocument(outcome.args).toJson(QJsonDocument::Compact);
+    }
     json += '}';
     return json;
 }

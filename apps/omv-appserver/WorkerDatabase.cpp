@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -79,6 +82,7 @@ void WorkerDatabase::close()
 {
     readSince_.reset();
     statements_.clear();
+    sqliteReader_.reset();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -190,6 +194,69 @@ QSqlQuery *WorkerDatabase::prepared(const SqlStatement &statement, ServiceError 
     return &found.value();
 }
 
+std::optional<ServiceError> WorkerDatabase::readInto(const SqlStatement &statement,
+                                                     const QList<std::pair<QString, QString>> &values,
+                                                     DataPacket &packet, const QVariant &fill)
+{
+    if (isSqlite(params_)) {
+        if (const auto notOpen = ensureOpen())
+            return notOpen;
+        if (!sqliteReader_) {
+            const QVariant handle = db_.driver()->handle();
+            if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                return ServiceError{ErrorCode::Database, u"Erro ao consultar o banco de dados: conexão SQLite sem acesso direto."_s, 500};
+            sqliteReader_ = std::make_unique<SqliteReader>(*static_cast<sqlite3 *const *>(handle.constData()));
+        }
+        if (const auto failure = sqliteReader_->read(statement.name, statement.sqlite, values, packet, fill)) {
+            const ServiceError error = errorFrom(*failure);
+            close();
+            return error;
+        }
+        return std::nullopt;
+    }
+    ServiceError error;
+    QSqlQuery *query = prepared(statement, &error);
+    if (!query)
+        return error;
+    for (const auto &[name, value] : values)
+        query->bindValue(name, value);
+    if (!query->exec())
+        return failed(*query);
+    return readRows(*query, packet, fill);
+}
+
+// The rows of an executed query into packet, field by field by name. Fields the query does not
+// give take fill's value.
+std::optional<ServiceError> WorkerDatabase::readRows(QSqlQuery &query, DataPacket &packet, const QVariant &fill)
+{
+    const QSqlRecord record = query.record();
+    QList<int> columns;
+    for (const TFieldDef &field : packet.fields)
+        columns.append(record.indexOf(field.name));
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) < 0) {
+                row.append(fill);
+                continue;
+            }
+            const QVariant value = query.value(columns.at(i));
+            if (value.isNull())
+                row.append(QVariant());
+            else if (packet.fields.at(i).type == ftFloat)
+                row.append(value.toDouble());
+            else
+                row.append(value.toString());
+        }
+        packet.rows.append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        return failed(query);
+    query.finish();
+    return std::nullopt;
+}
+
 ServiceError WorkerDatabase::failed(const QSqlQuery &query)
 {
     const ServiceError error = errorFrom(query.lastError(), u"consultar o banco de dados"_s);
@@ -237,6 +304,18 @@ ServiceError WorkerDatabase::errorFrom(const QSqlError &error, const QString &wh
         text = u"erro desconhecido"_s;
     return {ErrorCode::Database,
             u"Erro ao %1: %2"_s.arg(what, withoutPassword(text)), 500};
+}
+
+ServiceError WorkerDatabase::errorFrom(const SqliteReader::Failure &failure) const
+{
+    if (failure.code == SQLITE_BUSY || failure.code == SQLITE_LOCKED)
+        return {ErrorCode::TimedOut,
+                u"A consulta ao banco de dados excedeu o tempo limite de %1 ms."_s.arg(
+                    statementTimeout_.count()),
+                504};
+    const QString text = failure.message.trimmed();
+    return {ErrorCode::Database,
+            u"Erro ao consultar o banco de dados: %1"_s.arg(text.isEmpty() ? u"erro desconhecido"_s : text), 500};
 }
 
 // The driver's message says what went wrong; should it ever quote the password, it goes.

@@ -16,12 +16,14 @@
 #include "AppServerConfig.h"
 #include "ServiceError.h"
 #include "SqlStatement.h"
+#include "SqliteReader.h"
 
 #include <vcl/TConnectionParams.h>
 
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <memory>
 #include <optional>
 
 class WorkerDatabase
@@ -36,6 +38,12 @@ public:
     // The statement prepared on this connection (opened first when needed), or the error.
     // The query is forward-only; call finish() on it once its rows are read.
     QSqlQuery *prepared(const SqlStatement &statement, ServiceError *error);
+    // Runs a read statement with the text values bound by name (":P_NAME") and appends its rows
+    // to packet, each field from the column of its name; fields no column gives take fill.
+    // The error, if any (the connection is then reopened before next use).
+    std::optional<ServiceError> readInto(const SqlStatement &statement,
+                                         const QList<std::pair<QString, QString>> &values,
+                                         DataPacket &packet, const QVariant &fill = {});
     // The error a failed query gives the caller; the connection is reopened before next use.
     ServiceError failed(const QSqlQuery &query);
     // Whether the last failure was the session itself being lost (PostgreSQL restarted or ended
@@ -56,6 +64,8 @@ private:
     bool sameFileAsOpened() const;
     void close();
     ServiceError errorFrom(const QSqlError &error, const QString &what) const;
+    ServiceError errorFrom(const SqliteReader::Failure &failure) const;
+    std::optional<ServiceError> readRows(QSqlQuery &query, DataPacket &packet, const QVariant &fill);
     ServiceError failedSession(const QString &what);
     QString withoutPassword(QString text) const;
 
@@ -64,6 +74,7 @@ private:
     std::chrono::milliseconds statementTimeout_;
     QSqlDatabase db_;
     QHash<QString, QSqlQuery> statements_;
+    std::unique_ptr<SqliteReader> sqliteReader_; // SQLite: the statements of readInto
     bool broken_ = true; // not open yet
     bool lost_ = false;
     std::optional<std::chrono::steady_clock::time_point> readSince_; // SQLite read transaction

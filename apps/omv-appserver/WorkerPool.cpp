@@ -37,14 +37,15 @@ void WorkerPool::submit(std::shared_ptr<Job> job)
     Sleeper *woken = nullptr;
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(job));
-        if (!idle_.empty()) {
-            woken = idle_.back();
-            idle_.pop_back();
+        if (idle_.empty()) {
+            queue_.push_back(std::move(job));
+            return;
         }
+        woken = idle_.back();
+        idle_.pop_back();
+        woken->job = std::move(job);
     }
-    if (woken)
-        woken->wake.release();
+    woken->wake.release();
 }
 
 void WorkerPool::stop()
@@ -65,7 +66,8 @@ void WorkerPool::stop()
 }
 
 // The idle workers are woken last-idle first: under a light load the same few workers, warm in
-// cache and on their processors, serve every call, and the others sleep on.
+// cache and on their processors, serve every call, and the others sleep on. A worker woken for
+// a job finds it in its hands: it takes the lock once per job, to go idle.
 void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *ready)
 {
     WorkerDatabase database(database_, index, statementTimeout_);
@@ -78,7 +80,10 @@ void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *read
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
-            if (queue_.empty()) {
+            if (!queue_.empty()) {
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            } else {
                 if (stopping_)
                     return;
                 idle_.push_back(&self);
@@ -88,10 +93,10 @@ void WorkerPool::work(int index, std::promise<std::optional<ServiceError>> *read
                     database.idle();
                     self.wake.acquire();
                 }
-                continue;
+                job = std::move(self.job); // none when woken to stop
+                if (!job)
+                    continue;
             }
-            job = std::move(queue_.front());
-            queue_.pop_front();
         }
         if (!job->take())
             continue; // its connection answered 504 already

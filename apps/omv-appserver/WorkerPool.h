@@ -3,6 +3,7 @@
 // at a time. SQL runs here only, never on the threads that read and write the sockets, so a long
 // statement holds up no other connection. A job that waited too long can be abandoned by its
 // connection (which then answers 504 itself); a worker that finds it abandoned skips it.
+#include "AdaptiveMutex.h"
 #include "WorkerDatabase.h"
 
 #include <vcl/TConnectionParams.h>
@@ -14,7 +15,6 @@
 #include <semaphore>
 #include <future>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,14 +33,20 @@ struct WorkResult
 class WorkerPool
 {
 public:
-    struct Job
+    // A call to run. A connection keeps one and hands it again for its next request, so no
+    // request allocates one; only a job given up (504) is never handed again.
+    class Job
     {
-        std::function<WorkResult(WorkerDatabase &)> work;
-        std::function<void(WorkResult &&)> deliver; // called on the worker thread
+    public:
+        virtual ~Job() = default;
+        virtual WorkResult work(WorkerDatabase &database) = 0;
+        virtual void deliver(WorkResult &&result) = 0; // called on the worker thread
         // True when a worker took it; false when the connection gave up on it first.
         bool take() { return claim(Taken); }
         // True when the job is given up before any worker took it.
         bool abandon() { return claim(Abandoned); }
+        // Ready to be handed again: only once a worker has run it.
+        void rearm() { state_.store(Queued, std::memory_order_relaxed); }
 
     private:
         enum State { Queued, Taken, Abandoned };
@@ -71,12 +77,14 @@ private:
     TConnectionParams database_;
     int count_;
     std::chrono::milliseconds statementTimeout_;
+    // An idle worker: a job is put in its hands directly (under the lock), then it is woken.
     struct Sleeper
     {
         std::binary_semaphore wake{0};
+        std::shared_ptr<Job> job;
     };
 
-    std::mutex mutex_;
+    AdaptiveMutex mutex_; // held for a few instructions, twice for every job
     std::deque<std::shared_ptr<Job>> queue_;
     std::vector<Sleeper *> idle_; // the workers waiting for a job, the last to go idle last
     bool stopping_ = false;

@@ -146,6 +146,36 @@ TEST_F(LimitedServer, SilentConnectionsOfOneAddressAreBoundedAndIdleOnesMakeRoom
     }
 }
 
+// Connections that were served a call and then went quiet are idle as well: near the limit the
+// oldest of them gives way to a new client; the keep-alive time runs from the answer.
+TEST_F(LimitedServer, ConnectionsIdleAfterACallMakeRoomOldestFirstAndEndAfterTheKeepAliveTime)
+{
+    start({{u"appserver/connections"_s, 16},
+           {u"appserver/connectionsPerAddress"_s, 16},
+           {u"appserver/keepAliveSeconds"_s, 60}});
+    std::vector<std::unique_ptr<RawConnection>> served;
+    for (int i = 0; i < 15; ++i) {
+        served.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+        ASSERT_TRUE(served.back()->send(call()));
+        ASSERT_NE(served.back()->receive(std::chrono::seconds(10)).find("IDBLPRCOMEST"), std::string::npos);
+    }
+    const RawExchange exchange = rawExchange(server->port(), call());
+    EXPECT_EQ(exchange.status(), 200) << exchange.answer;
+    EXPECT_TRUE(served.front()->closedByServer(std::chrono::seconds(5)));
+    for (size_t i = 1; i < served.size(); ++i) {
+        ASSERT_TRUE(served[i]->send(call()));
+        EXPECT_NE(served[i]->receive(std::chrono::seconds(10)).find("IDBLPRCOMEST"), std::string::npos) << i;
+    }
+
+    // A shorter keep-alive than the request time: it, not the request time, ends a served connection.
+    EXPECT_EQ(server->stop(), 0);
+    start({{u"appserver/keepAliveSeconds"_s, 1}, {u"appserver/requestTimeoutMs"_s, 60000}});
+    RawConnection quiet(server->port());
+    ASSERT_TRUE(quiet.send(call()));
+    ASSERT_NE(quiet.receive(std::chrono::seconds(10)).find("IDBLPRCOMEST"), std::string::npos);
+    EXPECT_TRUE(quiet.closedByServer(std::chrono::seconds(20)));
+}
+
 TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
 {
     start({{u"appserver/connections"_s, 20},

@@ -173,6 +173,43 @@ TEST_P(ServedDemo, GetLocalDeEntregaTakesTenThousandClientsInOneCall)
     EXPECT_EQ(answer.envelope.value(u"args"_s).toArray(), QJsonArray{list});
 }
 
+// The next request arrives while a worker still runs the call before it (a list of ten thousand
+// clients takes a while): it is read then, and answered after the first, on the same connection.
+TEST_P(ServedDemo, ARequestThatArrivesWhileTheCallBeforeItRunsIsAnsweredAfterIt)
+{
+    ASSERT_TRUE(startServer());
+    QStringList keys;
+    for (const QStringList &row : db->rows(u"SELECT CDCLIENTE FROM CLIENTE ORDER BY CDCLIENTE"_s))
+        keys.append(row.at(0));
+    while (keys.size() < 10'000)
+        keys.append(u"NX%1"_s.arg(keys.size(), 8, 10, QChar(u'0')));
+    const std::string longBody = R"({"args":[",)" + QString(keys.join(u',') + u","_s).toStdString() + R"("]})";
+    const auto request = [](const std::string &method, const std::string &body) {
+        return "POST /rdm/Omv07230.rdmMovPed/" + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    const std::string shortBody = R"({"args":["0001"]})";
+    const std::string second = request("GetParamFilial", shortBody);
+    RawConnection connection(server->port());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(connection.send(request("getLocalDeEntrega", longBody)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * round));
+        // The head first, the body a moment later: both arrive under the long call.
+        ASSERT_TRUE(connection.send(second.substr(0, second.size() - shortBody.size())));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(connection.send(shortBody));
+        std::string answers;
+        for (int i = 0; i < 200 && answers.find("IDBLPRCOMEST") == std::string::npos; ++i)
+            answers += connection.receive(std::chrono::seconds(10));
+        const size_t first = answers.find("HTTP/1.1 200 ");
+        const size_t next = answers.find("HTTP/1.1 200 ", first + 1);
+        ASSERT_NE(next, std::string::npos) << answers.substr(0, 300);
+        EXPECT_NE(answers.substr(first, next - first).find("NRLOCALENTRCLIENTE"), std::string::npos);
+        EXPECT_NE(answers.find("IDBLPRCOMEST", next), std::string::npos) << answers.substr(next, 300);
+    }
+}
+
 TEST_P(ServedDemo, GetLocalDeEntregaOfAnEmptyListHasTheFieldsAndNoRow)
 {
     ASSERT_TRUE(startServer());

@@ -81,7 +81,8 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
             PQclear(result);
     };
     if (setup > 0) {
-        const auto opened = results.begin() + std::ptrdiff_t(std::min(results.size(), std::size_t(setup)));
+        const auto opened =
+            results.begin() + std::ptrdiff_t(std::min(results.size(), std::size_t(setup)));
         std::vector<PGresult *> opening(results.begin(), opened);
         if (opening.size() < std::size_t(setup))
             opening.push_back(nullptr); // the connection broke on the way: its own message
@@ -220,9 +221,9 @@ bool PostgresRowCursor::exec(const BoundQuery &query, QString *error)
     // The statement runs, its rows one at a time (single-row mode: memory does not grow with the
     // result); when it is the transaction's last, the rollback follows in the same flight.
     const bool closing = session_.takeRollbackWithNext();
-    bool sent = PQenterPipelineMode(conn) == 1 &&
-                PQsendQueryPrepared(conn, "", int(values.size()), values.data(), nullptr, nullptr,
-                                    0) == 1;
+    bool sent =
+        PQenterPipelineMode(conn) == 1 &&
+        PQsendQueryPrepared(conn, "", int(values.size()), values.data(), nullptr, nullptr, 0) == 1;
     if (sent)
         PQsetSingleRowMode(conn);
     sent = sent &&

@@ -19,7 +19,8 @@ class OMV_REPORTS_EXPORT ReportSourceOpening
 {
 public:
     // Starts opening the run's source (ReportReadSource::open) for these settings.
-    ReportSourceOpening(const TConnectionParams &primary, const std::optional<ReadReplica> &replica);
+    ReportSourceOpening(const TConnectionParams &primary,
+                        const std::optional<ReadReplica> &replica);
     ~ReportSourceOpening();
     ReportSourceOpening(const ReportSourceOpening &) = delete;
     ReportSourceOpening &operator=(const ReportSourceOpening &) = delete;

@@ -86,8 +86,8 @@ TEST_F(ReportRunSession, IsOpenWhileTheChecksRunAndClosedWhenTheyRefuse)
     screen->rbtLiquidacao->SetChecked(false);
     int sessionsAtMessage = -1;
     recorder.clear();
-    const MessagePresenter recording = Application()->SetMessagePresenter(
-        [&](TMsgKind kind, const QString &text) {
+    const MessagePresenter recording =
+        Application()->SetMessagePresenter([&](TMsgKind kind, const QString &text) {
             recorder.messages.push_back({kind, text, QString()});
             (void)QTest::qWaitFor([&] { return reportSessions() >= 1; }, 10000);
             sessionsAtMessage = reportSessions();
@@ -127,7 +127,8 @@ TEST_F(ReportRunSession, TheRunTakesTheOneOpenedAheadAndClosesIt)
     screen->reportActions()->setRunProgress(nullptr);
 
     const ReportRunResult &result = screen->reportActions()->lastResult();
-    ASSERT_TRUE(result.ok) << result.error.toStdString() << " " << recorder.lastText().toStdString();
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << " "
+                           << recorder.lastText().toStdString();
     EXPECT_GT(result.rows, 0);
     EXPECT_TRUE(QFile::exists(file));
     // One session served the run: the one opened ahead, not one more beside it.

@@ -17,6 +17,7 @@
 #include <reports/ReportFileName.h>
 #include <reports/ReportFingerprint.h>
 #include <reports/ReportRunCounts.h>
+#include <reports/ReportSourceOpening.h>
 #include <reports/PageStore.h>
 #include <reports/PagedReportSink.h>
 #include <reports/ReportQueryParameters.h>
@@ -214,6 +215,21 @@ void ReportActions::saveAs(QWidget *anchor)
     }
 }
 
+void ReportActions::openAhead()
+{
+    ahead_.reset();
+    TdtmDBGeral *data = dtmDBGeral();
+    if (!data || data->adcGeral->Params().driver != u"QPSQL"_s)
+        return;
+    ahead_ = std::make_shared<ReportSourceOpening>(data->adcGeral->Params(),
+                                                   data->adcGeral->Replica());
+}
+
+void ReportActions::dropAhead()
+{
+    ahead_.reset();
+}
+
 ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, const QString &target)
 {
     TdtmDBGeral *data = dtmDBGeral();
@@ -222,6 +238,8 @@ ReportRunRequest ReportActions::prepare(const ReportDefinition &definition, cons
     ReportRunRequest request;
     request.database = data->adcGeral->Params();
     request.replica = data->adcGeral->Replica();
+    // Opened from the same settings when the button was pressed.
+    request.opening = std::exchange(ahead_, nullptr);
     request.parameters = bindReportParameters(definition, request.database.driver, *screen_.rpddPadrao);
     request.filterSummary = screen_.DescribeFilters(request.parameters);
     if (request.parameters.ok())

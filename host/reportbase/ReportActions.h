@@ -90,6 +90,13 @@ public:
     // none) is told how it goes and may cancel it (batch mode: a signal to quit).
     void setRunProgress(ReportProgress *progress) { runProgress_ = progress; }
 
+    // A PostgreSQL connection for the run a report button asks for, opened ahead on a thread of
+    // its own while the screen's checks run (they wait on the host's connection meanwhile); the
+    // next run prepared takes it. dropAhead closes one no run took (the checks refused, the
+    // definition could not be read). Nothing is opened for SQLite, a local file.
+    void openAhead();
+    void dropAhead();
+
     // Runs the definition into a file; the parameter event runs first, here.
     ReportRunResult runToFile(const ReportDefinition &definition, const QString &file,
                               ReportFileFormat format);
@@ -109,4 +116,5 @@ private:
     QPointer<BackgroundRuns> attachedRuns_;
     std::shared_ptr<const ReportDefinition> definitionOnTest_; // while testDefinition runs
     QPointer<ReportPreviewWindow> lastPreview_;
+    std::shared_ptr<ReportSourceOpening> ahead_; // opened for the run of the button pressed
 };

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QShortcut>
 
 using namespace Qt::StringLiterals;
@@ -97,9 +98,25 @@ TfrmDadosBkgRel::TfrmDadosBkgRel(QWidget *parent)
     };
     OnActivate = [this](TObject *sender) { FormActivate(sender); };
     OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
-    sbtPrint->OnClick = [this](TObject *sender) { sbtPrintClick(sender); };
-    sbtPreview->OnClick = [this](TObject *sender) { sbtPreviewClick(sender); };
-    sbtSalvarComo->OnClick = [this](TObject *sender) { sbtSalvarComoClick(sender); };
+    // A run's connection is opened while the derived screen's checks run (ReportActions::
+    // openAhead); one that no run took when the handler ends is closed. Save-as opens it only
+    // with its file already given: a file dialog first would hold it while the user chooses.
+    sbtPrint->OnClick = [this](TObject *sender) {
+        const auto dropUnused = qScopeGuard([this] { actions_->dropAhead(); });
+        actions_->openAhead();
+        sbtPrintClick(sender);
+    };
+    sbtPreview->OnClick = [this](TObject *sender) {
+        const auto dropUnused = qScopeGuard([this] { actions_->dropAhead(); });
+        actions_->openAhead();
+        sbtPreviewClick(sender);
+    };
+    sbtSalvarComo->OnClick = [this](TObject *sender) {
+        const auto dropUnused = qScopeGuard([this] { actions_->dropAhead(); });
+        if (actions_->hasSaveTarget())
+            actions_->openAhead();
+        sbtSalvarComoClick(sender);
+    };
     sbtReportEdit->OnClick = [this](TObject *sender) { sbtReportEditClick(sender); };
     sbtSaveOpc->OnClick = [this](TObject *sender) { sbtSaveOpcClick(sender); };
     sbtLoadOpc->OnClick = [this](TObject *sender) { sbtLoadOpcClick(sender); };

@@ -112,6 +112,9 @@ bool PostgresReportSession::open(QString *error)
 
 bool PostgresReportSession::command(const char *text, QString *error)
 {
+    if (transaction_ == Transaction::Wanted && qstrcmp(text, "ROLLBACK") != 0 &&
+        !openTransaction(error))
+        return false;
     PGresult *result = PQexec(conn_, text);
     const bool ok =
         PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
@@ -121,54 +124,130 @@ bool PostgresReportSession::command(const char *text, QString *error)
     return ok;
 }
 
-QByteArray PostgresReportSession::transactionSetup(const QString &zone) const
+QList<QByteArray> PostgresReportSession::transactionSetup(const QString &zone) const
 {
     // SET LOCAL lasts as long as the transaction: through a pooler in transaction mode the next
     // transaction may run on another server connection, and a setting made for the whole
     // session would stay behind on this one for other clients. For the same reason the formats
     // the values are read in are set here: another client's session may have changed them on
     // the server connection this transaction runs on.
-    QByteArray setup = "BEGIN TRANSACTION READ ONLY; SET LOCAL DateStyle = ISO; "
-                       "SET LOCAL bytea_output = hex;";
+    QList<QByteArray> setup{"BEGIN TRANSACTION READ ONLY", "SET LOCAL DateStyle = ISO",
+                            "SET LOCAL bytea_output = hex"};
     if (!zone.isEmpty()) {
         const QByteArray name = zone.toUtf8();
         if (char *literal = PQescapeLiteral(conn_, name.constData(), size_t(name.size()))) {
-            setup += " SET LOCAL TimeZone = " + QByteArray(literal) + ';';
+            setup.append("SET LOCAL TimeZone = " + QByteArray(literal));
             PQfreemem(literal);
         }
     }
     // No limit is said as well (0): another client's limit may be in force on the connection.
     const QString timeout = postgresStatementTimeoutMs(params_);
-    setup += " SET LOCAL statement_timeout = " +
-             (timeout.isEmpty() ? QByteArray("0") : timeout.toLatin1()) + ';';
+    setup.append("SET LOCAL statement_timeout = " +
+                 (timeout.isEmpty() ? QByteArray("0") : timeout.toLatin1()));
     // The first query takes the snapshot.
-    return setup + " SELECT 1";
+    setup.append("SELECT 1");
+    return setup;
 }
 
-bool PostgresReportSession::begin(QString *error)
+bool PostgresReportSession::begin(QString *)
 {
     // The transaction is read-only from its start, and its first query takes the snapshot: from
     // then on the server refuses to make it read-write (transaction_read_only can no longer be
-    // turned off), whatever a statement says. One round trip: the settings and the snapshot go
-    // with the BEGIN.
-    QString reason;
-    inTransaction_ = true;
-    if (command(transactionSetup_.constData(), &reason))
-        return true;
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
-        inTransaction_ = false;
-    *error = u"Não foi possível iniciar a leitura em %1: %2"_s.arg(description(), reason);
-    return false;
+    // turned off), whatever a statement says. No round trip of its own: the settings and the
+    // snapshot go ahead of the first statement (queueBegin).
+    if (transaction_ == Transaction::None)
+        transaction_ = Transaction::Wanted;
+    return true;
+}
+
+QString PostgresReportSession::beginFailed(const QString &reason) const
+{
+    return u"Não foi possível iniciar a leitura em %1: %2"_s.arg(description(), reason);
+}
+
+bool PostgresReportSession::openTransaction(QString *error)
+{
+    QByteArray text;
+    for (const QByteArray &command : transactionSetup_)
+        text += command + "; ";
+    transaction_ = Transaction::Open;
+    PGresult *result = PQexec(conn_, text.constData());
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!ok)
+        *error = beginFailed(errorText(result));
+    PQclear(result);
+    if (!ok && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        transaction_ = Transaction::None;
+    return ok;
+}
+
+int PostgresReportSession::queueBegin()
+{
+    if (transaction_ != Transaction::Wanted)
+        return 0;
+    transaction_ = Transaction::Open;
+    int queued = 0;
+    for (const QByteArray &command : transactionSetup_) {
+        if (PQsendQueryParams(conn_, command.constData(), 0, nullptr, nullptr, nullptr, nullptr,
+                              0) != 1)
+            break;
+        ++queued;
+    }
+    return queued;
+}
+
+bool PostgresReportSession::begun(const std::vector<PGresult *> &results, QString *error)
+{
+    for (const PGresult *result : results) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            *error = beginFailed(errorText(result));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PostgresReportSession::takeRollbackWithNext()
+{
+    return std::exchange(rollbackWithNext_, false) && transaction_ == Transaction::Open;
+}
+
+void PostgresReportSession::endPipeline()
+{
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        return;
+    // Between two commands PQgetResult gives null once; twice in a row, nothing more is coming
+    // (the connection broke on the way).
+    bool betweenCommands = false;
+    while (true) {
+        PGresult *result = PQgetResult(conn_);
+        if (!result) {
+            if (betweenCommands)
+                break;
+            betweenCommands = true;
+            continue;
+        }
+        betweenCommands = false;
+        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+    if (transaction_ == Transaction::Open && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        transaction_ = Transaction::None;
 }
 
 void PostgresReportSession::end()
 {
     drain();
-    if (inTransaction_ && conn_) {
+    rollbackWithNext_ = false;
+    if (transaction_ == Transaction::Open && conn_) {
         QString ignored;
         command("ROLLBACK", &ignored);
     }
-    inTransaction_ = false;
+    transaction_ = Transaction::None;
 }
 
 void PostgresReportSession::drain()
@@ -181,15 +260,18 @@ void PostgresReportSession::drain()
         PQcancel(cancel, message, int(sizeof message));
         PQfreeCancel(cancel);
     }
-    while (PGresult *rest = PQgetResult(conn_))
-        PQclear(rest);
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+        endPipeline();
+    } else {
+        while (PGresult *rest = PQgetResult(conn_))
+            PQclear(rest);
+    }
     // A statement cancelled in the middle fails the transaction; the next statement gets a fresh
     // read-only one.
-    if (inTransaction_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+    if (transaction_ == Transaction::Open && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
         QString ignored;
         command("ROLLBACK", &ignored);
-        inTransaction_ = false;
-        begin(&ignored);
+        transaction_ = Transaction::Wanted;
     }
 }
 

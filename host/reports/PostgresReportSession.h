@@ -10,8 +10,10 @@
 #include <vcl/TConnectionParams.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -31,9 +33,26 @@ public:
     // The zone the session reads and writes wall-clock times in.
     const QTimeZone &zone() const { return zone_; }
 
+    // Asks for the READ ONLY transaction the next statements run in. Its commands are not sent
+    // on their own: they go ahead of the first statement, in that statement's flight
+    // (queueBegin). Commands run through command() open it first.
     bool begin(QString *error);
     // Rolls the transaction back (a report never commits anything).
     void end();
+
+    // In pipeline mode: queues the commands that open the transaction asked for, when it is not
+    // open yet, and returns how many there are; their results come first, in this order.
+    int queueBegin();
+    // Those results, one per command queued: false with the reason when one failed.
+    bool begun(const std::vector<pg_result *> &results, QString *error);
+    // The next statement is the transaction's last: the rollback goes in the statement's own
+    // flight, after it (takeRollbackWithNext tells the cursor that sends it), so that end() has
+    // nothing left to send.
+    void rollbackWithNextStatement() { rollbackWithNext_ = true; }
+    bool takeRollbackWithNext();
+    // Reads what is left of a pipeline up to its end and leaves pipeline mode; the transaction
+    // is then where the server says it is (none after a rollback that ran).
+    void endPipeline();
 
     // A statement was sent and its results are still to be read.
     void setBusy(bool busy) { busy_ = busy; }
@@ -49,13 +68,19 @@ public:
     bool command(const char *text, QString *error);
 
 private:
-    // The commands that open a report's transaction.
-    QByteArray transactionSetup(const QString &zone) const;
+    enum class Transaction { None, Wanted, Open };
+
+    // The commands that open a report's transaction, one statement each.
+    QList<QByteArray> transactionSetup(const QString &zone) const;
+    // Opens the transaction asked for on its own (a round trip).
+    bool openTransaction(QString *error);
+    QString beginFailed(const QString &reason) const;
 
     TConnectionParams params_;
-    QByteArray transactionSetup_;
+    QList<QByteArray> transactionSetup_;
     pg_conn *conn_ = nullptr;
     QTimeZone zone_;
     bool busy_ = false;
-    bool inTransaction_ = false;
+    Transaction transaction_ = Transaction::None;
+    bool rollbackWithNext_ = false;
 };

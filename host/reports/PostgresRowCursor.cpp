@@ -54,24 +54,46 @@ PostgresRowCursor::~PostgresRowCursor()
 }
 
 bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &statement,
-                                Prepared *out, QString *serverError, QString *refusal)
+                                Prepared *out, QString *serverError, QString *refusal,
+                                QString *startError)
 {
     pg_conn *conn = session.handle();
     out->positional = toPositionalPlaceholders(statement);
     const QByteArray text = out->positional.text.toUtf8();
-    // The unnamed statement: prepared again by each query, freed with the session. Its PREPARE
-    // and the question of its parameters' and columns' types go in one flight, a single wait on
-    // a distant server (a pipeline: the server skips the question when the PREPARE fails).
-    const bool sent = PQenterPipelineMode(conn) == 1 &&
-                      PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()),
-                                    nullptr) == 1 &&
-                      PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
-    std::vector<PGresult *> results = sent ? pipelineResults(conn, 2) : std::vector<PGresult *>{};
-    PQexitPipelineMode(conn);
+    // The unnamed statement: prepared again by each query, freed with the session. The commands
+    // that open the transaction (the first statement's), its PREPARE and the question of its
+    // parameters' and columns' types go in one flight, a single wait on a distant server (a
+    // pipeline: the server skips what follows a command that fails). Nothing of the statement
+    // runs here: whether it may run is known from its description.
+    int setup = 0;
+    bool sent = PQenterPipelineMode(conn) == 1;
+    if (sent)
+        setup = session.queueBegin();
+    sent = sent &&
+           PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()),
+                         nullptr) == 1 &&
+           PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
+    std::vector<PGresult *> results =
+        sent ? pipelineResults(conn, std::size_t(setup) + 2) : std::vector<PGresult *>{};
+    session.endPipeline();
     const auto clearAll = [&] {
         for (PGresult *result : results)
             PQclear(result);
     };
+    if (setup > 0) {
+        const auto opened =
+            results.begin() + std::ptrdiff_t(std::min(results.size(), std::size_t(setup)));
+        std::vector<PGresult *> opening(results.begin(), opened);
+        if (opening.size() < std::size_t(setup))
+            opening.push_back(nullptr); // the connection broke on the way: its own message
+        if (!session.begun(opening, startError)) {
+            clearAll();
+            return false;
+        }
+        for (PGresult *result : opening)
+            PQclear(result);
+        results.erase(results.begin(), opened);
+    }
     if (results.size() < 2) {
         *serverError = session.errorText(results.empty() ? nullptr : results.front());
         clearAll();
@@ -110,9 +132,9 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
 QString PostgresRowCursor::check(PostgresReportSession &session, const QString &statement)
 {
     Prepared prepared;
-    QString serverError, refusal;
-    if (!prepare(session, statement, &prepared, &serverError, &refusal))
-        return serverError.isEmpty() ? refusal : serverError;
+    QString serverError, refusal, startError;
+    if (!prepare(session, statement, &prepared, &serverError, &refusal, &startError))
+        return !startError.isEmpty() ? startError : serverError.isEmpty() ? refusal : serverError;
     return writeInPlan(session, prepared);
 }
 
@@ -164,10 +186,12 @@ bool PostgresRowCursor::exec(const BoundQuery &query, QString *error)
     done_ = true;
     readError_.clear();
 
-    QString serverError, refusal;
-    if (!prepare(session_, query.statement, &prepared_, &serverError, &refusal)) {
-        *error = u"O banco de dados recusou a consulta do relatório: %1"_s.arg(
-            serverError.isEmpty() ? refusal : serverError);
+    QString serverError, refusal, startError;
+    if (!prepare(session_, query.statement, &prepared_, &serverError, &refusal, &startError)) {
+        *error = !startError.isEmpty()
+                     ? startError
+                     : u"O banco de dados recusou a consulta do relatório: %1"_s.arg(
+                           serverError.isEmpty() ? refusal : serverError);
         return false;
     }
     // Every placeholder takes its value; one left over is an error (never a silent NULL).
@@ -194,14 +218,25 @@ bool PostgresRowCursor::exec(const BoundQuery &query, QString *error)
         values.push_back(text ? text->constData() : nullptr);
 
     pg_conn *conn = session_.handle();
-    if (!PQsendQueryPrepared(conn, "", int(values.size()), values.data(), nullptr, nullptr, 0)) {
+    // The statement runs, its rows one at a time (single-row mode: memory does not grow with the
+    // result); when it is the transaction's last, the rollback follows in the same flight.
+    const bool closing = session_.takeRollbackWithNext();
+    bool sent =
+        PQenterPipelineMode(conn) == 1 &&
+        PQsendQueryPrepared(conn, "", int(values.size()), values.data(), nullptr, nullptr, 0) == 1;
+    if (sent)
+        PQsetSingleRowMode(conn);
+    sent = sent &&
+           (!closing ||
+            PQsendQueryParams(conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) &&
+           PQpipelineSync(conn) == 1;
+    if (!sent) {
         *error = u"Erro ao executar a consulta do relatório: %1"_s.arg(session_.errorText(nullptr));
+        session_.endPipeline();
         return false;
     }
     session_.setBusy(true);
     done_ = false;
-    // Rows one at a time, so memory does not grow with the result.
-    PQsetSingleRowMode(conn);
     // The first result runs the statement, so that a refused one (a write in the read-only
     // transaction, a time-out) fails here.
     pendingRow_ = step();
@@ -228,9 +263,9 @@ bool PostgresRowCursor::step()
     if (status != PGRES_TUPLES_OK)
         readError_ = session_.errorText(result);
     PQclear(result);
-    // The end of the statement: what is left of it (nothing, once its last result is read).
-    while (PGresult *rest = PQgetResult(conn))
-        PQclear(rest);
+    // The end of the statement: what is left of its flight (the rollback's answer, if one was
+    // sent, and the end of the pipeline).
+    session_.endPipeline();
     session_.setBusy(false);
     done_ = true;
     return false;

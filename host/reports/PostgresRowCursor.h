@@ -42,9 +42,10 @@ private:
         QList<QString> fieldNames;
         QList<unsigned int> fieldTypes;
     };
-    // false with *serverError (the server refused it) or *refusal (it is not a query).
+    // false with *serverError (the server refused it), *refusal (it is not a query) or
+    // *startError (the transaction it goes in did not open; the whole message).
     static bool prepare(PostgresReportSession &session, const QString &statement, Prepared *out,
-                        QString *serverError, QString *refusal);
+                        QString *serverError, QString *refusal, QString *startError);
     // Empty, or why the statement's plan shows it is not a query (the check only).
     static QString writeInPlan(PostgresReportSession &session, const Prepared &prepared);
     bool step();

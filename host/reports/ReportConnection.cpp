@@ -136,3 +136,9 @@ void ReportConnection::end()
         postgres_->end();
     inTransaction_ = false;
 }
+
+void ReportConnection::endWithNextStatement()
+{
+    if (inTransaction_ && postgres_)
+        postgres_->rollbackWithNextStatement();
+}

@@ -47,6 +47,10 @@ public:
     // never commits anything.
     bool begin(QString *error);
     void end();
+    // The next statement is the transaction's last (a report's detail query, read to its end):
+    // PostgreSQL rolls the transaction back in that statement's own flight, so that end() has
+    // nothing left to send.
+    void endWithNextStatement();
 
 private:
     bool openSqliteHandle(QString *error);

@@ -4,6 +4,7 @@
 #include "ReportChartAggregator.h"
 #include "ReportConnection.h"
 #include "ReportReadSource.h"
+#include "ReportSourceOpening.h"
 #include "ReportProgress.h"
 #include "ReportRowCursor.h"
 #include "ReportSumSet.h"
@@ -11,6 +12,7 @@
 #include "ReportValueFormat.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -83,11 +85,12 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 {
     ReportRunResult result;
     const ReportDefinition &def = *request.definition;
-    ReportReadSource source;
+    std::unique_ptr<ReportReadSource> source;
     const auto failed = [&](const QString &message) {
         // Rolled back before the statements are freed: PostgreSQL refuses to free them inside
         // the failed transaction.
-        source.end();
+        if (source)
+            source->end();
         result.error = message;
         return result;
     };
@@ -97,10 +100,22 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
         return failed(u"O relatório \"%1\" não tem consulta."_s.arg(def.title));
 
     QString error;
-    if (!source.open(request.database, request.replica, &error) ||
-        !source.connection()->begin(&error))
+    // The connection opened ahead for this run, if any (once: a run again opens its own).
+    std::optional<ReportSourceOpening::Opened> opened;
+    if (request.opening)
+        opened = request.opening->take();
+    if (opened) {
+        source = std::move(opened->source);
+        if (!source)
+            return failed(opened->error);
+    } else {
+        source = std::make_unique<ReportReadSource>();
+        if (!source->open(request.database, request.replica, &error))
+            return failed(error);
+    }
+    if (!source->connection()->begin(&error))
         return failed(error);
-    ReportConnection &connection = *source.connection();
+    ReportConnection &connection = *source->connection();
 
     // The other queries run first and are read to their end (the PostgreSQL driver cannot keep a
     // result open beside another); the detail query's rows then stream.
@@ -140,6 +155,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
 
     const std::unique_ptr<ReportRowCursor> cursor = openReportCursor(connection);
     ReportRowCursor &query = *cursor;
+    connection.endWithNextStatement();
     if (!query.exec(request.parameters.queries.first(), &error))
         return failed(error);
     QList<int> columnFields;
@@ -181,7 +197,7 @@ ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,
     PendingOutputFile file;
     if (!request.target.isEmpty() && !file.create(request.target, request.outputRule, &error))
         return failed(error);
-    ReportRunInfo info{&def, withFreshness(request.filterSummary, source.freshness()),
+    ReportRunInfo info{&def, withFreshness(request.filterSummary, source->freshness()),
                        QDateTime::currentDateTime()};
     if (!sink.begin(info, file.writePath(), &error))
         return failed(file.isOpen() ? file.describeFailure(error) : error);

@@ -17,9 +17,11 @@
 #include <vcl/TConnectionParams.h>
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class ReportProgress;
+class ReportSourceOpening;
 
 struct OMV_REPORTS_EXPORT ReportRunResult
 {
@@ -40,6 +42,9 @@ struct ReportRunRequest
     QString filterSummary;
     QString target; // the file to write; empty when the sink is the screen
     OutputPathRule outputRule; // what the target may not be (the host's own files)
+    // The connection opened ahead for this request's settings (ReportActions), which the run
+    // takes instead of opening its own; null to open at the run.
+    std::shared_ptr<ReportSourceOpening> opening;
 };
 
 OMV_REPORTS_EXPORT ReportRunResult runReport(const ReportRunRequest &request, ReportSink &sink,

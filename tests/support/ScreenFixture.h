@@ -33,10 +33,7 @@ protected:
         env.setValue(Environment::ProductPictureKey, u"9.99.999;0;_"_s);
         configureEnvironment(env);
         dataModule = std::make_unique<TdtmDBGeral>();
-        TConnectionParams db;
-        db.driver = u"QSQLITE"_s;
-        db.databaseName = qEnvironmentVariable("OMV_TEST_DB");
-        dataModule->Configure(db);
+        dataModule->Configure(database());
         TdtmDBGeral::setInstance(dataModule.get());
         main = std::make_unique<TMainForm>();
         main->resize(1000, 700);
@@ -64,6 +61,14 @@ protected:
     }
 
     virtual bool perBranch() const { return false; }
+    // The database the screen works on: the tests' demo SQLite file unless a test says otherwise.
+    virtual TConnectionParams database() const
+    {
+        TConnectionParams db;
+        db.driver = QStringLiteral("QSQLITE");
+        db.databaseName = qEnvironmentVariable("OMV_TEST_DB");
+        return db;
+    }
     // More settings, before the screen opens (the server's address, for one).
     virtual void configureEnvironment(Environment &) {}
 

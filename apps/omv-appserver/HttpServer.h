@@ -8,6 +8,19 @@
 // the calls, each on its own database connection. stopGracefully() stops taking connections,
 // closes the idle ones and lets every request received be answered, with Connection: close;
 // connections still waiting in the listen queue are taken and answered first.
+//
+// Why it is built so, and what it measured: the HTTP parsing and framing are Boost.Beast's; ours
+// is the part a general library leaves open. A client that trickles its head, holds a body back
+// behind `Expect: 100-continue` or sits idle must cost the others nothing, so I/O threads own the
+// connections and never run SQL, a call reaches a worker only once it has wholly arrived, and the
+// deadlines count from a request's first byte. Each worker keeps its own connection (no pool to
+// wait on), and a worker that wrote a kept-alive answer itself hands nothing back to the I/O
+// thread (a read stays pending under the call): that hand-back was the largest cost per request.
+// `./omv bench server` (scripts/bench-server), side by side with nginx serving the same answer
+// with its access log, on 15 cores: 0.98, 0.77 and 0.80 of nginx's requests per second at 16, 64
+// and 256 connections, p99 0.14 to 1.55 ms; 400 clients sending a byte a second move the p99 at
+// 16 connections 1.03 times. Against an nginx that writes no log: 0.94, 0.54, 0.63 (a sixth of
+// the server's time is its own line per request).
 #include "AccessToken.h"
 #include "AppServerConfig.h"
 #include "ConnectionRegistry.h"

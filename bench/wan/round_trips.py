@@ -61,8 +61,8 @@ def main():
         sys.exit(__doc__)
     capture, marks_file, host = sys.argv[1:4]
     peers = {}
-    for kind, spec in (("server", sys.argv[4]), ("database", sys.argv[5])):
-        address, port = spec.rsplit(":", 1)
+    for kind, endpoint in (("server", sys.argv[4]), ("database", sys.argv[5])):
+        address, port = endpoint.rsplit(":", 1)
         peers[(address, int(port))] = kind
     marks = []
     with open(marks_file) as f:

@@ -94,6 +94,22 @@ bool CommandLine::asksForHelp() const
     });
 }
 
+QString CommandLine::firstUnknownOption(const QStringList &arguments) const
+{
+    // As the user typed it: Qt reads "-open" as the letters -o -p -e -n and names only "o".
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == u"--"_s)
+            break;
+        if (!looksLikeAnOption(argument))
+            continue;
+        // Every option but -h is long, so a single dash never names a known one here.
+        const QString typed = argument.section(u'=', 0, 0);
+        if (!typed.startsWith(u"--"_s) || !declared(typed.mid(2)))
+            return typed;
+    }
+    return shownName(parser_.unknownOptionNames().first());
+}
+
 QString CommandLine::firstError(bool parsed, const QStringList &arguments) const
 {
     // The options Qt recognised, in the order given, each time it was given.
@@ -114,7 +130,7 @@ QString CommandLine::firstError(bool parsed, const QStringList &arguments) const
             return u"A opção %1 precisa de um valor."_s.arg(shownName(name));
     }
     if (!parser_.unknownOptionNames().isEmpty())
-        return u"Opção desconhecida: %1."_s.arg(shownName(parser_.unknownOptionNames().first()));
+        return u"Opção desconhecida: %1."_s.arg(firstUnknownOption(arguments));
     if (!parsed) {
         // What remains for Qt to refuse is a value given to an option that takes none.
         for (const Declared &option : declared_) {

@@ -52,6 +52,7 @@ private:
     const Declared *declared(const QString &name) const;
     bool asksForHelp() const;
     QString firstError(bool parsed, const QStringList &arguments) const;
+    QString firstUnknownOption(const QStringList &arguments) const;
 
     QCommandLineParser parser_;
     QList<Declared> declared_;

@@ -59,9 +59,13 @@ DesignerQueryEditor::DesignerQueryEditor(ReportDesignerDocument &document, QWidg
         if (!refreshing_)
             sqlCommit_->start();
     });
-    connect(query_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!refreshing_)
-            emit queryChosen();
+    connect(query_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (refreshing_)
+            return;
+        // What was typed and not yet committed belongs to the query chosen before.
+        commitSqlTo(shownQuery_);
+        shownQuery_ = index;
+        emit queryChosen();
     });
 }
 
@@ -74,6 +78,7 @@ void DesignerQueryEditor::refresh()
     for (int i = 0; i < queries.size(); ++i)
         query_->addItem(queries.at(i)[u"name"_s].toString(u"consulta %1"_s.arg(i + 1)));
     query_->setCurrentIndex(qMin(queryIndex, int(queries.size()) - 1));
+    shownQuery_ = query_->currentIndex();
     const QString sql = document_.querySql(query_->currentIndex());
     if (sqlEdit_->toPlainText() != sql && !sqlCommit_->isActive())
         sqlEdit_->setPlainText(sql);
@@ -132,8 +137,12 @@ void DesignerQueryEditor::refreshParameters()
 
 void DesignerQueryEditor::commitSql()
 {
+    commitSqlTo(query_->currentIndex());
+}
+
+void DesignerQueryEditor::commitSqlTo(int query)
+{
     sqlCommit_->stop();
-    const int query = query_->currentIndex();
     const QString sql = sqlEdit_->toPlainText();
     if (query < 0 || sql == document_.querySql(query))
         return;

@@ -2,7 +2,8 @@
 // The designer's query editor ("Consulta"): the choice of the definition's query, its statement
 // with SQL highlighting, and the statement's parameters with their types. What is typed becomes
 // one undoable step of the document once typing pauses, or at once through commitSql, which every
-// action of the window calls first; a parameter's type is a step of its own. refresh shows the
+// action of the window calls first, or when another query is chosen (the typed statement stays
+// with its own query); a parameter's type is a step of its own. refresh shows the
 // document again after any change of it; choosing another query emits queryChosen.
 #include "reportui_export.h"
 
@@ -40,11 +41,14 @@ signals:
     void queryChosen();
 
 private:
+    void commitSqlTo(int query);
+
     ReportDesignerDocument &document_;
     QComboBox *query_ = nullptr;
     QPlainTextEdit *sqlEdit_ = nullptr;
     QTableWidget *parameters_ = nullptr;
     QTimer *sqlCommit_ = nullptr;
     QStringList shownParameters_;
+    int shownQuery_ = -1; // the query whose statement the editor holds
     bool refreshing_ = false;
 };

@@ -108,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownLong", {u"--nada"_s}, u"Opção desconhecida: --nada."},
         ErrorCase{"UnknownShort", {u"-x"_s}, u"Opção desconhecida: -x."},
         ErrorCase{"UnknownBeforeItsValue", {u"--nada"_s, u"5"_s}, u"Opção desconhecida: --nada."},
+        // Named as typed, not by its first letter.
+        ErrorCase{"SingleDashWord", {u"-open"_s, u"A"_s}, u"Opção desconhecida: -open."},
+        ErrorCase{"SingleDashFormOfAKnownFlag",
+                  {u"--open"_s, u"A"_s, u"-quit"_s},
+                  u"Opção desconhecida: -quit."},
+        ErrorCase{"UnknownWithAValue", {u"--nada=5"_s}, u"Opção desconhecida: --nada."},
         ErrorCase{"Repeated",
                   {u"--open"_s, u"A"_s, u"--open=B"_s},
                   u"A opção --open foi dada mais de uma vez."},

@@ -563,3 +563,35 @@ TEST_F(DesignerWindow, QueryEditorTypesAParameterAndShowsTheChosenQuery)
     chosen->setCurrentIndex(0);
     EXPECT_TRUE(window->sqlEditor()->toPlainText().endsWith(u":P_CDFILIAL"_s));
 }
+
+TEST_F(DesignerWindow, AStatementTypedBeforeChoosingAnotherQueryStaysWithItsOwnQuery)
+{
+    const QString two = files.write(u"Omv072/duas.json"_s, R"({
+  "title": "Duas consultas",
+  "queries": [{"sql": "SELECT CDFILIAL FROM PEDIDO"},
+              {"name": "itens", "sql": "SELECT 1 AS N"}],
+  "columns": [{"field": "CDFILIAL", "caption": "Filial", "width": 20}]
+})");
+    QString error;
+    ASSERT_TRUE(window->open(two, &error)) << error.toStdString();
+    ReportDesignerDocument &document = window->document();
+    QPlainTextEdit *sql = window->sqlEditor();
+    sql->setFocus();
+    sql->moveCursor(QTextCursor::End);
+    QTest::keyClicks(sql, u" WHERE 1 = 1"_s);
+
+    // Chosen at once, before typing pauses long enough to commit the statement.
+    auto *chosen = window->findChild<QComboBox *>(u"cbbConsulta"_s);
+    chosen->setFocus();
+    QTest::keyClick(chosen, Qt::Key_Down);
+    ASSERT_EQ(chosen->currentIndex(), 1);
+    EXPECT_EQ(sql->toPlainText(), u"SELECT 1 AS N"_s);
+    EXPECT_EQ(document.querySql(0), u"SELECT CDFILIAL FROM PEDIDO WHERE 1 = 1"_s);
+    QTest::keyClick(window.get(), Qt::Key_F9); // commits what the editor holds, as any action
+    EXPECT_EQ(document.querySql(1), u"SELECT 1 AS N"_s);
+    EXPECT_EQ(document.querySql(0), u"SELECT CDFILIAL FROM PEDIDO WHERE 1 = 1"_s);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document.querySql(0), u"SELECT CDFILIAL FROM PEDIDO"_s) << "one step";
+    EXPECT_FALSE(document.isModified());
+}

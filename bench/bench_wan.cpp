@@ -22,6 +22,7 @@
 #include "PlatformNoiseFilter.h"
 
 #include <components/Environment.h>
+#include <general/CommandLine.h>
 #include <pickers/PickerDialog.h>
 #include <general/TdtmDBGeral.h>
 #include <reportbase/ReportActions.h>
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -119,12 +121,27 @@ qint64 firstScreenful(QWidget *button, const QString &what)
     return shown;
 }
 
-QString argument(const QStringList &args, const QString &name)
+// The options every run needs, read as every program of ours reads its command line: each
+// option's value by its name.
+QMap<QString, QString> readArguments(const QStringList &args)
 {
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        fail(u"falta %1"_s.arg(name));
-    return args.at(at + 1);
+    const QStringList names{u"config"_s,   u"marks"_s,  u"clients"_s,
+                            u"products"_s, u"report"_s, u"pdf"_s};
+    CommandLine line;
+    for (const QString &name : names)
+        line.addValued(name);
+    if (line.parse(args) != CommandLine::Outcome::Parsed)
+        fail(line.error().isEmpty() ? u"uso: bench_wan --config ARQUIVO --marks ARQUIVO --clients "
+                                      u"ARQUIVO --products PRIMEIRO,ÚLTIMO --report TÍTULO --pdf "
+                                      u"ARQUIVO"_s
+                                    : line.error());
+    QMap<QString, QString> values;
+    for (const QString &name : names) {
+        if (!line.isSet(name))
+            fail(u"falta --%1"_s.arg(name));
+        values.insert(name, line.value(name));
+    }
+    return values;
 }
 
 void step(const BatchStep &result, const QString &what)
@@ -135,16 +152,17 @@ void step(const BatchStep &result, const QString &what)
 
 int run(const QStringList &args)
 {
-    const QString settingsFile = argument(args, u"--config"_s);
-    Marks marks(argument(args, u"--marks"_s));
-    QFile clientsFile(argument(args, u"--clients"_s));
+    const QMap<QString, QString> line = readArguments(args);
+    const QString settingsFile = line.value(u"config"_s);
+    Marks marks(line.value(u"marks"_s));
+    QFile clientsFile(line.value(u"clients"_s));
     if (!clientsFile.open(QIODevice::ReadOnly | QIODevice::Text))
         fail(u"não foi possível ler %1"_s.arg(clientsFile.fileName()));
     const QStringList clients =
         QString::fromUtf8(clientsFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const QString report = argument(args, u"--report"_s);
-    const QString pdfFile = argument(args, u"--pdf"_s);
-    const QStringList products = argument(args, u"--products"_s).split(u',');
+    const QString report = line.value(u"report"_s);
+    const QString pdfFile = line.value(u"pdf"_s);
+    const QStringList products = line.value(u"products"_s).split(u',');
     if (products.size() != 2)
         fail(u"--products espera PRIMEIRO,ÚLTIMO"_s);
 

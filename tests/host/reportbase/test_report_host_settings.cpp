@@ -1,5 +1,6 @@
 // The report settings of the host, as the base screen hands them to the engine: the reports
-// folder beside the settings file or where [reports] dir says, and the background-run limit.
+// folder beside the settings file or where [reports] dir says. (The background-run limit is read
+// where the runs use it, in test_background_runs.)
 #include "support/TempFiles.h"
 
 #include <components/Environment.h>

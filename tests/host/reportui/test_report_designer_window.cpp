@@ -6,8 +6,10 @@
 // and the query editor's parameter types and query choice, each edit one undoable step.
 #include "support/TempFiles.h"
 
+#include <components/ElidedLabel.h>
 #include <reportui/ReportBandView.h>
 #include <reportui/ReportDesignerWindow.h>
+#include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 
 #include <QCheckBox>
@@ -541,6 +543,16 @@ TEST_F(DesignerWindow, QueryEditorTypesAParameterAndShowsTheChosenQuery)
     QTest::keyClick(type, Qt::Key_Down); // "string"
     ASSERT_EQ(document.queryParameters(0).size(), 1);
     EXPECT_EQ(document.queryParameters(0).at(0)[u"type"_s].toString(), u"string"_s);
+    // Saved, the engine reads the statement and its parameter's type as they were edited.
+    ASSERT_TRUE(window->save()) << window->statusLabel()->text().toStdString();
+    const ReportLoadResult saved =
+        loadReportDefinition(files.dir.filePath(u"Omv072/pedidos.json"_s));
+    ASSERT_TRUE(saved.ok()) << saved.error.message.toStdString();
+    const ReportQueryDef &query = saved.definition.queries.first();
+    EXPECT_TRUE(query.sql.endsWith(u"WHERE CDFILIAL = :P_CDFILIAL"_s)) << query.sql.toStdString();
+    ASSERT_EQ(query.parameters.size(), 1);
+    EXPECT_EQ(query.parameters.first().name, u"P_CDFILIAL"_s);
+    EXPECT_EQ(query.parameters.first().dataType, ftString);
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(document.queryParameters(0).at(0).toObject().contains(u"type"_s));
 

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <boost/beast/core/string.hpp>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -157,11 +159,7 @@ std::optional<ServiceError> checkContentType(const std::vector<std::string_view>
         type = type.substr(0, type.find(';'));
         while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
             type.remove_suffix(1);
-        constexpr std::string_view json = "application/json";
-        if (type.size() == json.size() &&
-            std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) {
-                return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-            }))
+        if (boost::beast::iequals(boost::beast::string_view(type.data(), type.size()), "application/json"))
             return std::nullopt;
     }
     return ServiceError{ErrorCode::ContentType,

@@ -507,8 +507,10 @@ void HttpSession::dispatch()
     job_->guard.emplace(executor_);
     // A kept-alive HTTP/1.1 answer is sent by the worker itself, without blocking, as it is made:
     // while a call is at a worker nothing else writes to the socket, and it is closed only on
-    // this connection's thread once the worker is done with it.
-    direct_ = http11_ && keepAlive_ && !headRequest_ && !context_.stopping;
+    // this connection's thread once the worker is done with it. Not when the next request is
+    // in the buffer already (sent with this one): no read would come to say the answer is out,
+    // so the worker hands it back and the next request is taken up once it is written.
+    direct_ = http11_ && keepAlive_ && !headRequest_ && !context_.stopping && buffer_.size() == 0;
     handoff_.store(Running, std::memory_order_relaxed);
     nextStart_.reset();
     dispatchedAt_ = Clock::now();

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <boost/beast/core/string.hpp>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -24,12 +26,18 @@ bool isRegNameChar(char c)
            c == '.' || c == '_' || c == '~';
 }
 
+// A Host value's port: one to five digits.
+bool isPortText(std::string_view port)
+{
+    return !port.empty() && port.size() <= 5 &&
+           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The host part of a Host value ("name", "1.2.3.4", "[::1]", each with an optional ":port"),
 // lower case and without brackets; nullopt when the value is not of that form.
 std::optional<QString> hostPart(std::string_view value)
 {
     std::string_view host = value;
-    std::string_view port;
     if (value.starts_with('[')) {
         const size_t close = value.find(']');
         if (close == std::string_view::npos)
@@ -39,8 +47,7 @@ std::optional<QString> hostPart(std::string_view value)
         if (!rest.empty()) {
             if (rest.front() != ':')
                 return std::nullopt;
-            port = rest.substr(1);
-            if (port.empty())
+            if (!isPortText(rest.substr(1)))
                 return std::nullopt;
         }
         if (QHostAddress(lowered(host)).protocol() != QAbstractSocket::IPv6Protocol)
@@ -49,8 +56,7 @@ std::optional<QString> hostPart(std::string_view value)
         const size_t colon = value.find(':');
         if (colon != std::string_view::npos) {
             host = value.substr(0, colon);
-            port = value.substr(colon + 1);
-            if (port.empty())
+            if (!isPortText(value.substr(colon + 1)))
                 return std::nullopt;
         }
         if (host.empty())
@@ -59,12 +65,6 @@ std::optional<QString> hostPart(std::string_view value)
             if (!isRegNameChar(c))
                 return std::nullopt;
         }
-    }
-    if (port.size() > 5)
-        return std::nullopt;
-    for (const char c : port) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
     }
     QString name = lowered(host);
     if (name.endsWith(u'.'))
@@ -122,10 +122,7 @@ std::optional<ServiceError> checkHost(const std::vector<std::string_view> &hosts
     // The usual case first: a plain loopback address, with or without a port.
     const std::string_view value = hosts.front();
     const size_t colon = value.find(':');
-    const std::string_view port = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
-    const bool portFine = colon == std::string_view::npos ||
-                          (!port.empty() && port.size() <= 5 &&
-                           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    const bool portFine = colon == std::string_view::npos || isPortText(value.substr(colon + 1));
     if (portFine && isPlainLoopbackIpv4(value.substr(0, colon)))
         return std::nullopt;
     const auto host = hostPart(hosts.front());
@@ -162,11 +159,7 @@ std::optional<ServiceError> checkContentType(const std::vector<std::string_view>
         type = type.substr(0, type.find(';'));
         while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
             type.remove_suffix(1);
-        constexpr std::string_view json = "application/json";
-        if (type.size() == json.size() &&
-            std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) {
-                return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-            }))
+        if (boost::beast::iequals(boost::beast::string_view(type.data(), type.size()), "application/json"))
             return std::nullopt;
     }
     return ServiceError{ErrorCode::ContentType,

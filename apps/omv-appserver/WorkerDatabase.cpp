@@ -295,10 +295,7 @@ ServiceError WorkerDatabase::errorFrom(const QSqlError &error, const QString &wh
     const bool timedOut = isSqlite(params_) ? (code == sqliteBusy || code == sqliteLocked)
                                             : code == postgresTimeOut;
     if (timedOut)
-        return {ErrorCode::TimedOut,
-                u"A consulta ao banco de dados excedeu o tempo limite de %1 ms."_s.arg(
-                    statementTimeout_.count()),
-                504};
+        return statementTimedOut();
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = u"erro desconhecido"_s;
@@ -306,13 +303,17 @@ ServiceError WorkerDatabase::errorFrom(const QSqlError &error, const QString &wh
             u"Erro ao %1: %2"_s.arg(what, withoutPassword(text)), 500};
 }
 
+ServiceError WorkerDatabase::statementTimedOut() const
+{
+    return {ErrorCode::TimedOut,
+            u"A consulta ao banco de dados excedeu o tempo limite de %1 ms."_s.arg(statementTimeout_.count()),
+            504};
+}
+
 ServiceError WorkerDatabase::errorFrom(const SqliteReader::Failure &failure) const
 {
     if (failure.code == SQLITE_BUSY || failure.code == SQLITE_LOCKED)
-        return {ErrorCode::TimedOut,
-                u"A consulta ao banco de dados excedeu o tempo limite de %1 ms."_s.arg(
-                    statementTimeout_.count()),
-                504};
+        return statementTimedOut();
     const QString text = failure.message.trimmed();
     return {ErrorCode::Database,
             u"Erro ao consultar o banco de dados: %1"_s.arg(text.isEmpty() ? u"erro desconhecido"_s : text), 500};

@@ -65,6 +65,7 @@ private:
     void close();
     ServiceError errorFrom(const QSqlError &error, const QString &what) const;
     ServiceError errorFrom(const SqliteReader::Failure &failure) const;
+    ServiceError statementTimedOut() const; // the statement ran past the time-out
     std::optional<ServiceError> readRows(QSqlQuery &query, DataPacket &packet, const QVariant &fill);
     ServiceError failedSession(const QString &what);
     QString withoutPassword(QString text) const;

@@ -210,6 +210,57 @@ TEST_P(ServedDemo, ARequestThatArrivesWhileTheCallBeforeItRunsIsAnsweredAfterIt)
     }
 }
 
+// Requests sent together in one write (pipelined) are all in the server's buffer before the first
+// is answered: each is taken up once the one before it is out, not when the connection's timer
+// ends (the keep-alive and request times here are far longer than the wait below).
+TEST_P(ServedDemo, RequestsSentTogetherAreAnsweredInTurnWithoutWaitingForATimer)
+{
+    ASSERT_TRUE(startServer({{u"appserver/keepAliveSeconds"_s, 60}, {u"appserver/requestTimeoutMs"_s, 60000}}));
+    const auto call = [](const std::string &method, const std::string &body) {
+        return "POST /rdm/Omv07230.rdmMovPed/" + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    const std::string health = "GET /health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const std::vector<std::pair<std::string, std::string>> sent{
+        {call("GetParamFilial", R"({"args":["0001"]})"), "IDBLPRCOMEST"},
+        {call("getLocalDeEntrega", R"({"args":[",000001,"]})"), "NRLOCALENTRCLIENTE"},
+        {health, R"({"ok":true})"},
+        {call("GetParamFilial", R"({"args":["0002"]})"), R"("args":["0002"])"},
+    };
+    std::string together;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &[request, marker] : sent)
+            together += request;
+    }
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(together));
+    std::string answers;
+    const auto answerCount = [&] {
+        size_t count = 0;
+        for (size_t at = answers.find("HTTP/1.1 200 "); at != std::string::npos;
+             at = answers.find("HTTP/1.1 200 ", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t expected = 3 * sent.size();
+    for (int i = 0; i < 100 && answerCount() < expected; ++i) {
+        const std::string more = connection.receive(std::chrono::seconds(10));
+        if (more.empty())
+            break;
+        answers += more;
+    }
+    ASSERT_EQ(answerCount(), expected) << answers.substr(0, 400);
+    size_t at = 0;
+    for (size_t i = 0; i < expected; ++i) {
+        const size_t start = answers.find("HTTP/1.1 200 ", at);
+        const size_t end = answers.find("HTTP/1.1 200 ", start + 1);
+        EXPECT_NE(answers.substr(start, end - start).find(sent[i % sent.size()].second), std::string::npos)
+            << i << ": " << answers.substr(start, 300);
+        at = start + 1;
+    }
+}
+
 TEST_P(ServedDemo, GetLocalDeEntregaOfAnEmptyListHasTheFieldsAndNoRow)
 {
     ASSERT_TRUE(startServer());

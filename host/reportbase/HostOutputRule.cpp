@@ -7,7 +7,35 @@
 #include <general/TdtmDBGeral.h>
 #include <vcl/TADOConnection.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The password files of [database] and [replica] and the token file of [server], as the
+// settings in use name them (relative to the settings file's folder).
+QStringList secretFilesOf(const QString &settingsFile)
+{
+    const Environment &env = Environment::current();
+    if (!env.isLoaded())
+        return {};
+    const QDir base =
+        settingsFile.isEmpty() ? QDir::current() : QFileInfo(settingsFile).absoluteDir();
+    QStringList files;
+    for (const QStringView key :
+         {QStringView(u"database/passwordFile"), QStringView(u"replica/passwordFile")}) {
+        const QString file = env.value(key).toString().trimmed();
+        if (!file.isEmpty())
+            files.append(QDir::cleanPath(base.absoluteFilePath(file)));
+    }
+    if (const QString token = env.serverTokenFile(); !token.isEmpty())
+        files.append(token);
+    return files;
+}
+
+} // namespace
 
 OutputPathRule hostOutputRule(const QString &settingsFile, const TConnectionParams &database)
 {
@@ -15,6 +43,7 @@ OutputPathRule hostOutputRule(const QString &settingsFile, const TConnectionPara
     paths.settingsFile = settingsFile;
     if (database.driver == u"QSQLITE"_s)
         paths.databaseFile = database.databaseName;
+    paths.secretFiles = secretFilesOf(settingsFile);
     paths.reportsDir = configuredReportsDir();
     paths.optionsDir = SavedOptionsFile::folder();
     return OutputPathRule(paths);

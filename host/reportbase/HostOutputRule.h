@@ -1,7 +1,7 @@
 #pragma once
 // The output rule of the running host (see reports/OutputPathRule.h): its settings file, its
-// SQLite database with the companions, its reports folder and its saved-options folder are
-// never written over by an output.
+// SQLite database with the companions, the password and token files it names, its reports folder
+// and its saved-options folder are never written over by an output.
 #include "reportbase_export.h"
 
 #include <reports/OutputPathRule.h>

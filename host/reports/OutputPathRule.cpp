@@ -155,6 +155,10 @@ OutputPathRule::Decision OutputPathRule::check(const QString &path) const
                     u"é um arquivo do banco de dados em uso ('%1')"_s.arg(paths_.databaseFile));
         }
     }
+    for (const QString &secret : paths_.secretFiles) {
+        if (isFile(secret))
+            return refuse(u"é um arquivo de senha ou de token que a configuração em uso lê"_s);
+    }
     if (under(d.target, resolved(paths_.reportsDir)))
         return refuse(u"fica na pasta dos relatórios ('%1')"_s.arg(paths_.reportsDir));
     if (under(d.target, resolved(paths_.optionsDir)))

@@ -6,6 +6,7 @@
 // A target passes when it is a regular file (through any symbolic links) or does not exist yet in
 // a folder that exists, and it is not:
 //   - the settings file in use, or the database file or its -journal, -wal or -shm companions;
+//   - a password or token file the settings name (the host reads its logins from them);
 //   - anything under the reports folder or the saved-options folder;
 //   - a device, fifo, socket, folder or dangling link;
 //   - a file, or a file in a folder, that its mode bits do not let the user write (decided by the
@@ -15,11 +16,13 @@
 #include "reports_export.h"
 
 #include <QString>
+#include <QStringList>
 
 struct OMV_REPORTS_EXPORT ProtectedPaths
 {
     QString settingsFile;
-    QString databaseFile; // an SQLite file; empty for a database server
+    QString databaseFile;    // an SQLite file; empty for a database server
+    QStringList secretFiles; // the password and token files the settings name
     QString reportsDir;
     QString optionsDir;
 };

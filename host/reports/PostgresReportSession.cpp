@@ -213,14 +213,13 @@ bool PostgresReportSession::takeRollbackWithNext()
     return std::exchange(rollbackWithNext_, false) && transaction_ == Transaction::Open;
 }
 
-void PostgresReportSession::endPipeline()
+std::vector<PGresult *> PostgresReportSession::pipelineResults(std::size_t commands)
 {
-    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
-        return;
+    std::vector<PGresult *> results;
     // Between two commands PQgetResult gives null once; twice in a row, nothing more is coming
     // (the connection broke on the way).
     bool betweenCommands = false;
-    while (true) {
+    for (;;) {
         PGresult *result = PQgetResult(conn_);
         if (!result) {
             if (betweenCommands)
@@ -229,11 +228,23 @@ void PostgresReportSession::endPipeline()
             continue;
         }
         betweenCommands = false;
-        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-        PQclear(result);
-        if (synced)
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
             break;
+        }
+        if (results.size() < commands)
+            results.push_back(result);
+        else
+            PQclear(result);
     }
+    return results;
+}
+
+void PostgresReportSession::endPipeline()
+{
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        return;
+    pipelineResults(0); // keeps none: every result up to the sync is cleared
     PQexitPipelineMode(conn_);
     if (transaction_ == Transaction::Open && PQtransactionStatus(conn_) == PQTRANS_IDLE)
         transaction_ = Transaction::None;

@@ -50,6 +50,10 @@ public:
     // nothing left to send.
     void rollbackWithNextStatement() { rollbackWithNext_ = true; }
     bool takeRollbackWithNext();
+    // In pipeline mode: the first result of each of the next commands of the pipeline, read to
+    // its end (the sync); the results past that many are cleared, and fewer come back when the
+    // connection broke on the way. The caller clears those it gets.
+    std::vector<pg_result *> pipelineResults(std::size_t commands);
     // Reads what is left of a pipeline up to its end and leaves pipeline mode; the transaction
     // is then where the server says it is (none after a rollback that ran).
     void endPipeline();

@@ -12,37 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The first result of each of the commands of a pipeline, read to its end (the sync); fewer when
-// the connection broke on the way.
-std::vector<PGresult *> pipelineResults(pg_conn *conn, std::size_t commands)
-{
-    std::vector<PGresult *> results;
-    bool betweenCommands = false;
-    for (;;) {
-        PGresult *result = PQgetResult(conn);
-        if (!result) {
-            if (betweenCommands)
-                break; // nothing more is coming
-            betweenCommands = true;
-            continue;
-        }
-        betweenCommands = false;
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            break;
-        }
-        if (results.size() < commands)
-            results.push_back(result);
-        else
-            PQclear(result);
-    }
-    return results;
-}
-
-} // namespace
-
 PostgresRowCursor::PostgresRowCursor(PostgresReportSession &session) : session_(session)
 {}
 
@@ -70,11 +39,11 @@ bool PostgresRowCursor::prepare(PostgresReportSession &session, const QString &s
     if (sent)
         setup = session.queueBegin();
     sent = sent &&
-           PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()),
-                         nullptr) == 1 &&
+           PQsendPrepare(conn, "", text.constData(), int(out->positional.names.size()), nullptr) ==
+               1 &&
            PQsendDescribePrepared(conn, "") == 1 && PQpipelineSync(conn) == 1;
     std::vector<PGresult *> results =
-        sent ? pipelineResults(conn, std::size_t(setup) + 2) : std::vector<PGresult *>{};
+        sent ? session.pipelineResults(std::size_t(setup) + 2) : std::vector<PGresult *>{};
     session.endPipeline();
     const auto clearAll = [&] {
         for (PGresult *result : results)

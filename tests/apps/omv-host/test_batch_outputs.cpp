@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -170,6 +171,22 @@ const TargetCase targetCases[] = {
          return link;
      },
      u"é o arquivo de configuração em uso"},
+    {"ThePasswordFileTheSettingsName",
+     [](const OwnHostFiles &h) -> QString {
+         const QString file = writeFile(h.folder() + u"/banco.senha"_s, "segredo\n", 0600);
+         QSettings(h.settings.path(), QSettings::IniFormat)
+             .setValue(u"database/passwordFile"_s, u"banco.senha"_s);
+         return file;
+     },
+     u"é um arquivo de senha ou de token que a configuração em uso lê"},
+    {"TheServerTokenFile",
+     [](const OwnHostFiles &h) -> QString {
+         const QString file = writeFile(h.out() + u"/servidor.token"_s, "t0k3n\n", 0600);
+         QSettings(h.settings.path(), QSettings::IniFormat)
+             .setValue(u"server/tokenFile"_s, file);
+         return file;
+     },
+     u"é um arquivo de senha ou de token que a configuração em uso lê"},
     {"ADefinition", [](const OwnHostFiles &h) -> QString { return h.definitionFile(); },
      u"fica na pasta dos relatórios"},
     {"ANewFileInTheReportsFolder",

@@ -94,9 +94,10 @@ AppServerConfigResult readAppServerConfig(const QStringList &arguments)
         bool ok = false;
         *out = value.toLongLong(&ok);
         if (!ok || *out < low || *out > high) {
-            const QString where = given.isEmpty() ? u"a chave appserver/%1 de %2"_s.arg(key, line.config)
-                                                  : u"a opção --%1"_s.arg(key);
-            result.error = u"Valor inválido em %1: '%2' (use um número de %3 a %4)."_s.arg(
+            // "na chave", "na opção": the article joins the preposition.
+            const QString where = given.isEmpty() ? u"na chave appserver/%1 de %2"_s.arg(key, line.config)
+                                                  : u"na opção --%1"_s.arg(key);
+            result.error = u"Valor inválido %1: '%2' (use um número de %3 a %4)."_s.arg(
                 where, value, QString::number(low), QString::number(high));
             return false;
         }

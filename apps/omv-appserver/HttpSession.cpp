@@ -266,6 +266,11 @@ void HttpSession::read()
     if (readPending_)
         return;
     readPending_ = true;
+    if (readEnded_) {
+        return asio::post(executor_, [self = shared_from_this(), error = *readEnded_] {
+            self->onRead(error, 0);
+        });
+    }
     const size_t room = std::min(readChunk, buffer_.max_size() - buffer_.size());
     socket_.async_read_some(buffer_.prepare(room),
                             [self = shared_from_this()](error_code error, size_t bytes) {
@@ -280,8 +285,10 @@ void HttpSession::onRead(error_code error, size_t bytes)
         return;
     if (phase_ == Phase::Working || phase_ == Phase::Writing) {
         // The read kept under an answer: what came belongs to the next request, taken up once
-        // the answer is out. An error is met again by the next read.
-        if (!error && bytes > 0) {
+        // the answer is out. An error (the client sends no more) is kept for the next read.
+        if (error)
+            readEnded_ = error;
+        else if (bytes > 0) {
             buffer_.commit(bytes);
             if (!nextStart_)
                 nextStart_ = Clock::now();

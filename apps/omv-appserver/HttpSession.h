@@ -130,6 +130,9 @@ private:
     std::atomic<int> handoff_{Answered};
     bool direct_ = false;      // the worker sends this call's answer itself
     bool readPending_ = false; // a read is under way (its buffer is prepared: no other may be)
+    // How a read under a call ended (the client sends no more): the next read ends the same way,
+    // as the socket, once it has said so, does not wake an edge-triggered wait again.
+    std::optional<boost::system::error_code> readEnded_;
     bool markedAfterCall_ = false; // idleMark_ was set at the hand-over, idle once answered
     std::shared_ptr<Call> job_; // handed again for each request; replaced once given up
     std::string unsent_; // what the socket did not take of an answer a worker sent

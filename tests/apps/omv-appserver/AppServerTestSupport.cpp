@@ -332,7 +332,13 @@ std::string RawConnection::receive(std::chrono::milliseconds timeout)
     return received;
 }
 
-bool RawConnection::closedByServer(std::chrono::milliseconds timeout)
+void RawConnection::endInput()
+{
+    if (socket_ >= 0)
+        ::shutdown(socket_, SHUT_WR);
+}
+
+bool RawConnection::closedByServer(std::chrono::milliseconds timeout, std::string *received)
 {
     const auto until = std::chrono::steady_clock::now() + timeout;
     char buffer[4096];
@@ -342,8 +348,11 @@ bool RawConnection::closedByServer(std::chrono::milliseconds timeout)
         pollfd entry{socket_, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&entry, 1, int(left.count())) <= 0)
             return false;
-        if (::recv(socket_, buffer, sizeof buffer, 0) <= 0)
+        const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
+        if (n <= 0)
             return true;
+        if (received)
+            received->append(buffer, size_t(n));
     }
     return false;
 }

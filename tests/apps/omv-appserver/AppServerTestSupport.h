@@ -109,9 +109,11 @@ public:
     bool send(const std::string &bytes);
     // What arrived within the time-out, without waiting for more.
     std::string receive(std::chrono::milliseconds timeout);
+    // Says the client sends no more (shutdown for writing); the connection can still read.
+    void endInput();
     // Whether the server closes the connection within the time-out (what it sends first is read
-    // and dropped).
-    bool closedByServer(std::chrono::milliseconds timeout);
+    // into received, when given, else dropped).
+    bool closedByServer(std::chrono::milliseconds timeout, std::string *received = nullptr);
 
 private:
     int socket_ = -1;

@@ -176,6 +176,57 @@ TEST_F(LimitedServer, ConnectionsIdleAfterACallMakeRoomOldestFirstAndEndAfterThe
     EXPECT_TRUE(quiet.closedByServer(std::chrono::seconds(20)));
 }
 
+// A client that sends its requests and then says it sends no more (shutdown for writing) gets
+// every answer and then the end of the connection, not a wait for the keep-alive time.
+struct EndedInput
+{
+    const char *name;
+    std::string answeredFirst; // sent and answered before the rest, on the same connection
+    std::string rest;          // sent, then the client's input ends
+    std::vector<int> statuses; // of the answers to the rest, in order
+};
+
+void PrintTo(const EndedInput &input, std::ostream *os)
+{
+    *os << input.name;
+}
+
+class InputEndedAfterRequests : public LimitedServer, public ::testing::WithParamInterface<EndedInput>
+{
+};
+
+TEST_P(InputEndedAfterRequests, GetsEveryAnswerThenTheConnectionEnds)
+{
+    const EndedInput &input = GetParam();
+    start({{u"appserver/keepAliveSeconds"_s, 120}});
+    RawConnection connection(server->port());
+    if (!input.answeredFirst.empty()) {
+        ASSERT_TRUE(connection.send(input.answeredFirst));
+        ASSERT_NE(connection.receive(std::chrono::seconds(10)).find("HTTP/1.1 200 "), std::string::npos);
+    }
+    ASSERT_TRUE(connection.send(input.rest));
+    connection.endInput();
+    std::string answers;
+    EXPECT_TRUE(connection.closedByServer(std::chrono::seconds(30), &answers)) << answers;
+    std::vector<int> statuses;
+    for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(std::atoi(answers.substr(at + 9, 3).c_str()));
+    EXPECT_EQ(statuses, input.statuses) << answers;
+}
+
+const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputEndedAfterRequests,
+    ::testing::Values(
+        EndedInput{"OneRequest", "", health, {200}},
+        EndedInput{"TwoRequestsInOneWrite", "", call() + health, {200, 200}},
+        EndedInput{"ThreeRequestsInOneWrite", "", health + call() + health, {200, 200, 200}},
+        EndedInput{"ARequestOnAConnectionAlreadyServed", call(), health, {200}},
+        EndedInput{"ARequestAndTheHeadOfAnother", "", call() + "GET /health HTTP/1.1\r\nHo",
+                   {200, 400}}),
+    [](const ::testing::TestParamInfo<EndedInput> &info) { return std::string(info.param.name); });
+
 TEST_F(LimitedServer, WhenNoConnectionCanBeFreedANewOneGets503WithRetryAfter)
 {
     start({{u"appserver/connections"_s, 20},

@@ -1,5 +1,7 @@
 #include "HttpSession.h"
 
+#include "AnswerCompression.h"
+
 #include "CallRunner.h"
 #include "HeadScreen.h"
 #include "RequestLog.h"
@@ -71,7 +73,7 @@ std::vector<std::string_view> fieldValues(const http::request<http::string_body>
 // The head of a kept-alive answer with a JSON body, as the I/O side's writer makes it, written
 // into head (room for any status and length); its size.
 constexpr size_t answerHeadRoom = 256;
-size_t writeAnswerHead(char (&head)[answerHeadRoom], int status, size_t bodyBytes)
+size_t writeAnswerHead(char (&head)[answerHeadRoom], int status, size_t bodyBytes, bool gzip)
 {
     const auto append = [&](char *at, std::string_view text) {
         return std::copy_n(text.data(), std::min(text.size(), size_t(head + answerHeadRoom - at)), at);
@@ -80,7 +82,10 @@ size_t writeAnswerHead(char (&head)[answerHeadRoom], int status, size_t bodyByte
     at = std::to_chars(at, head + answerHeadRoom, status).ptr;
     at = append(at, " ");
     at = append(at, view(http::obsolete_reason(http::status(status))).substr(0, 64));
-    at = append(at, "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ");
+    at = append(at, "\r\nContent-Type: application/json; charset=utf-8\r\n");
+    if (gzip)
+        at = append(at, "Content-Encoding: gzip\r\n");
+    at = append(at, "Content-Length: ");
     at = std::to_chars(at, head + answerHeadRoom, bodyBytes).ptr;
     at = append(at, "\r\n\r\n");
     return size_t(at - head);
@@ -122,7 +127,15 @@ public:
 
     WorkResult work(WorkerDatabase &database) override
     {
-        return method ? runRemoteCall(*method, name, body, database) : runHealthCheck(database);
+        WorkResult result =
+            method ? runRemoteCall(*method, name, body, database) : runHealthCheck(database);
+        if (gzip) {
+            if (auto packed = answer_compression::gzipped(result.body)) {
+                result.body = std::move(*packed);
+                result.gzip = true;
+            }
+        }
+        return result;
     }
     void deliver(WorkResult &&result) override
     {
@@ -135,6 +148,7 @@ public:
     const RemoteMethod *method = nullptr; // null for /health
     std::string_view name;
     std::string body;
+    bool gzip = false; // the client takes a gzip-compressed answer
     std::shared_ptr<HttpSession> owner; // while a worker has it
     // Keeps the I/O threads running until the answer is back, even while stopping.
     std::optional<Guard> guard;
@@ -394,6 +408,7 @@ bool HttpSession::checkHead()
     }
     http11_ = request.version() == 11;
     keepAlive_ = request.keep_alive();
+    acceptsGzip_ = answer_compression::acceptsGzip(fieldValues(request, http::field::accept_encoding));
     const std::string_view target = view(request.target());
     if (!target.starts_with('/') ||
         size_t(std::distance(request.begin(), request.end())) > maxHeaderFields) {
@@ -508,6 +523,7 @@ void HttpSession::dispatch()
     job_->rearm();
     job_->method = call_;
     job_->name = method_;
+    job_->gzip = acceptsGzip_ && !headRequest_;
     if (call_)
         job_->body = std::move(parser_->get().body());
     job_->owner = shared_from_this();
@@ -545,7 +561,8 @@ void HttpSession::deliverFromWorker(WorkResult &&result)
                    std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count());
         logged = true;
         char head[answerHeadRoom];
-        const std::string_view headText(head, writeAnswerHead(head, result.status, size_t(result.body.size())));
+        const std::string_view headText(
+            head, writeAnswerHead(head, result.status, size_t(result.body.size()), result.gzip));
         const std::string_view body(result.body.constData(), size_t(result.body.size()));
         sent = sendWithoutWaiting(descriptor_, headText, body);
         if (sent == headText.size() + body.size()) {
@@ -566,7 +583,9 @@ void HttpSession::deliverFromWorker(WorkResult &&result)
     handoff_.store(HandedBack, std::memory_order_release);
     asio::post(executor_, [self = shared_from_this(), result = std::move(result),
                            unsent = std::move(unsent), sent, logged]() mutable {
-        self->delivered(Answer{result.status, std::move(result.body), result.method},
+        Answer answer{result.status, std::move(result.body), result.method};
+        answer.gzip = result.gzip;
+        self->delivered(std::move(answer),
                         std::move(unsent), sent, logged);
     });
 }
@@ -672,6 +691,8 @@ void HttpSession::reply(Answer answer)
     response_.version(11); // our version, whatever the client's
     response_.result(unsigned(answer.status));
     response_.set(http::field::content_type, "application/json; charset=utf-8");
+    if (answer.gzip)
+        response_.set(http::field::content_encoding, "gzip");
     if (answer.askForToken)
         response_.set(http::field::www_authenticate, "Bearer");
     if (answer.retryAfter)

@@ -28,6 +28,7 @@ struct WorkResult
     int status = 200;
     QByteArray body;
     std::string_view method = "-"; // for the log
+    bool gzip = false;             // the body is gzip-compressed
 };
 
 class WorkerPool

@@ -323,8 +323,11 @@ QVariant TSocketConnection::dispatch(const QString &method, QVariantList &argume
     const QByteArray body =
         QJsonDocument(QJsonObject{{u"args"_s, QJsonArray::fromVariantList(arguments)}})
             .toJson(QJsonDocument::Compact);
+    // A large answer comes compressed (the client inflates it): fewer round trips on a slow link.
+    const httplib::Headers headers{{"Accept-Encoding", "gzip"}};
     const auto post = [&] {
-        return d->client->Post(path, body.constData(), size_t(body.size()), "application/json");
+        return d->client->Post(path, headers, body.constData(), size_t(body.size()),
+                               "application/json");
     };
 
     const WaitCursor wait;

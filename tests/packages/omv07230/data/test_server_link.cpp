@@ -6,6 +6,7 @@
 #include "support/AppServerProcess.h"
 #include "support/ErrorText.h"
 #include "support/ServerRequirement.h"
+#include "support/SocketTraffic.h"
 #include "support/TempFiles.h"
 
 #include <data/MovPedServerLink.h>
@@ -18,13 +19,10 @@
 #include <vcl/TFloatField.h>
 #include <vcl/TStringField.h>
 
-#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -245,17 +243,7 @@ TEST_P(ServedLink, EveryCallAsksTheServerAgainAndReplacesTheContent)
 static QList<bool> noDelayOfSocketsTo(int port)
 {
     QList<bool> found;
-    QDir fds(u"/proc/self/fd"_s);
-    for (const QString &entry : fds.entryList(QDir::Files | QDir::System)) {
-        bool isNumber = false;
-        const int fd = entry.toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
-            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
-            continue;
+    for (const int fd : socketsConnectedTo(port)) {
         int noDelay = 0;
         socklen_t size = sizeof noDelay;
         if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) == 0)
@@ -273,6 +261,28 @@ TEST_P(ServedLink, TheLinksConnectionSendsEachWriteAtOnce)
     const QList<bool> sockets = noDelayOfSocketsTo(server->port());
     ASSERT_EQ(sockets.size(), 1) << "one kept-alive connection";
     EXPECT_TRUE(sockets.first());
+}
+
+// A large answer comes gzip-compressed (the link asks for it and inflates it): on a slow link it
+// arrives in fewer round trips. The link's connection receives less than the plain answer alone.
+TEST_P(ServedLink, ALargeAnswerArrivesCompressed)
+{
+    const QStringList clients = clientsWithLocations(1000); // every client with a location
+    ASSERT_GE(clients.size(), 10);
+    const QString list = u","_s + clients.join(u',') + u","_s;
+    const std::string body = R"({"args":[")" + text(list) + R"("]})";
+    const appserver_test::RawExchange plain = appserver_test::rawExchange(
+        server->port(), "POST /rdm/Omv07230.rdmMovPed/getLocalDeEntrega HTTP/1.1\r\n"
+                        "Host: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body);
+    ASSERT_EQ(plain.status(), 200) << plain.answer.substr(0, 300);
+    ASSERT_GT(plain.answer.size(), 4000u) << "large enough to be worth compressing";
+
+    QString argument = list;
+    link.loadLocalEntrega(argument);
+    const QList<QStringList> all = db->rows(u"SELECT COUNT(*) FROM LOCALENTRCLIENTE"_s);
+    EXPECT_EQ(link.cdsLocalEntrega->RecordCount(), all.value(0).value(0).toInt());
+    EXPECT_LT(bytesReceivedFrom(server->port()), qint64(plain.answer.size()));
 }
 
 TEST_P(ServedLink, ARestartedServerServesTheNextCall)

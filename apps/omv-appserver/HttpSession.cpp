@@ -408,7 +408,6 @@ bool HttpSession::checkHead()
     }
     http11_ = request.version() == 11;
     keepAlive_ = request.keep_alive();
-    acceptsGzip_ = answer_compression::acceptsGzip(fieldValues(request, http::field::accept_encoding));
     const std::string_view target = view(request.target());
     if (!target.starts_with('/') ||
         size_t(std::distance(request.begin(), request.end())) > maxHeaderFields) {
@@ -523,7 +522,8 @@ void HttpSession::dispatch()
     job_->rearm();
     job_->method = call_;
     job_->name = method_;
-    job_->gzip = acceptsGzip_ && !headRequest_;
+    job_->gzip = !headRequest_ && answer_compression::acceptsGzip(
+                                      fieldValues(parser_->get(), http::field::accept_encoding));
     if (call_)
         job_->body = std::move(parser_->get().body());
     job_->owner = shared_from_this();

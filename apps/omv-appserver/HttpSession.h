@@ -130,7 +130,6 @@ private:
     Clock::time_point answeredAt_; // written by the worker before handoff_ says Answered
     std::atomic<int> handoff_{Answered};
     bool direct_ = false;      // the worker sends this call's answer itself
-    bool acceptsGzip_ = false; // the request's Accept-Encoding takes gzip
     bool readPending_ = false; // a read is under way (its buffer is prepared: no other may be)
     // How a read under a call ended (the client sends no more): the next read ends the same way,
     // as the socket, once it has said so, does not wake an edge-triggered wait again.

@@ -20,11 +20,11 @@ struct Exchange
 };
 
 Exchange exchange(int port, const std::string &method, const std::string &body,
-                  const std::string &acceptEncoding)
+                  const std::string &acceptEncoding, const std::string &otherFields = "")
 {
     const std::string bytes =
         "POST /rdm/Omv07230.rdmMovPed/" + method + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-        "Content-Type: application/json\r\n" +
+        "Content-Type: application/json\r\n" + otherFields +
         (acceptEncoding.empty() ? std::string() : "Accept-Encoding: " + acceptEncoding + "\r\n") +
         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     const RawExchange raw = rawExchange(port, bytes);
@@ -61,6 +61,9 @@ struct Encoding
     const char *acceptEncoding; // empty: the header is not sent
     bool largeAnswer;           // the delivery locations of up to 500 clients, else a branch's row
     bool gzip;                  // the answer comes compressed
+    // Further head fields of the request. "Connection: close" has the I/O side write the answer
+    // after the worker hands it back; without it the worker writes a kept-alive answer itself.
+    const char *otherFields = "";
 };
 
 void PrintTo(const Encoding &encoding, std::ostream *os)
@@ -114,7 +117,8 @@ TEST_P(AnswerEncoding, IsGzipOnlyWhenTakenAndLargeAndDecodesToThePlainAnswer)
     ASSERT_EQ(plain.head.rfind("HTTP/1.1 200 ", 0), 0u) << plain.head;
     ASSERT_EQ(plain.head.find("Content-Encoding"), std::string::npos) << plain.head;
 
-    const Exchange answer = exchange(server->port(), method, body, encoding.acceptEncoding);
+    const Exchange answer =
+        exchange(server->port(), method, body, encoding.acceptEncoding, encoding.otherFields);
     ASSERT_EQ(answer.head.rfind("HTTP/1.1 200 ", 0), 0u) << answer.head;
     const bool gzip = answer.head.find("\r\nContent-Encoding: gzip\r\n") != std::string::npos;
     EXPECT_EQ(gzip, encoding.gzip) << answer.head;
@@ -135,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"AnyCoding", "*", true, true},
                       Encoding{"AnyButGzip", "*, gzip;q=0", true, false},
                       Encoding{"OnlyOthers", "br, deflate", true, false},
-                      Encoding{"SmallAnswer", "gzip", false, false}),
+                      Encoding{"SmallAnswer", "gzip", false, false},
+                      Encoding{"GzipOnAConnectionThatCloses", "gzip", true, true, "Connection: close\r\n"},
+                      Encoding{"PlainOnAConnectionThatCloses", "", true, false, "Connection: close\r\n"}),
     [](const ::testing::TestParamInfo<Encoding> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Answers larger than a TCP segment go gzip-compressed to a client that says it takes gzip: a new
 // or long idle connection starts with a window of ten segments, so over a slow link a smaller
-// answer arrives in fewer round trips (a list of delivery locations shrinks about tenfold).
+// answer arrives in fewer round trips (a list of delivery locations shrinks about fourfold).
 #include <QByteArray>
 
 #include <optional>

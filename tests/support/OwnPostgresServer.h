@@ -4,16 +4,14 @@
 // touched. Without the server binaries it is unavailable (the test skips), except under CI (CI
 // set), where that is a failure. The destructor stops and removes it. Made WithStandby, it also
 // has a streaming standby of its own (standbyParams), which a test may stop and start again.
+#include "PgTestServerScript.h"
 #include "ServerRequirement.h"
 
 #include <vcl/TConnectionParams.h>
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -38,7 +36,7 @@ public:
         // Run as root, the server runs as the postgres user, who must pass through this folder.
         QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ExeGroup | QFile::ExeOther);
-        const Result started =
+        const PgTestServerRun started =
             standby == Standby::WithStandby
                 ? script(QStringLiteral("start"), {QStringLiteral("--standby")})
                 : script(QStringLiteral("start"));
@@ -46,16 +44,7 @@ public:
             error_ = QStringLiteral("pg-test-server start failed: ") + started.err;
             return;
         }
-        // The script prints "export NAME=value" lines with shell-quoted values.
-        static const QRegularExpression line(QStringLiteral("^export (OMV_PG_[A-Z_]+)=(.*)$"),
-                                             QRegularExpression::MultilineOption);
-        for (auto it = line.globalMatch(started.out); it.hasNext();) {
-            const auto m = it.next();
-            QString value = m.captured(2);
-            if (value.startsWith(u'\'') && value.endsWith(u'\''))
-                value = value.mid(1, value.size() - 2);
-            settings_.insert(m.captured(1), value);
-        }
+        settings_ = started.exported(QStringLiteral("OMV_PG_"));
         QFile password(settings_.value(QStringLiteral("OMV_PG_PASSWORD_FILE")));
         if (!password.open(QIODevice::ReadOnly)) {
             error_ = QStringLiteral("no password file from pg-test-server");
@@ -97,14 +86,7 @@ public:
     }
 
 private:
-    struct Result
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Result script(const QString &command, const QStringList &extra = {}) const
+    PgTestServerRun script(const QString &command, const QStringList &extra = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"OMV_PG_HOST", "OMV_PG_PORT", "OMV_PG_DB", "OMV_PG_USER",
@@ -116,22 +98,8 @@ private:
         if (command != QStringLiteral("start"))
             environment.insert(QStringLiteral("OMV_PG_DIR"),
                                settings_.value(QStringLiteral("OMV_PG_DIR")));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR"))
-                          .absoluteFilePath(QStringLiteral("scripts/pg-test-server")),
-                      QStringList{command} + extra);
-        Result result;
-        if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            result.err = QStringLiteral("pg-test-server %1 did not finish").arg(command);
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runPgTestServer(QStringList{command} + extra, environment, 120000,
+                               QStringLiteral("pg-test-server %1 did not finish").arg(command));
     }
 
     QTemporaryDir dir_;

@@ -3,14 +3,12 @@
 // scripts/pg-test-server start), started with `scripts/pg-test-server pooler MODE POOL_SIZE` on a
 // loopback port and stopped by the destructor. Without the server or PgBouncer it is unavailable
 // (the test skips), except under CI (CI set), where that is a failure.
+#include "PgTestServerScript.h"
 #include "ServerRequirement.h"
 
 #include <vcl/TConnectionParams.h>
 
-#include <QDir>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // In a test body: skips when the pooler did not start, or fails under CI.
@@ -30,24 +28,15 @@ public:
             error_ = QStringLiteral("OMV_PG_DIR is not set (./omv test starts the server)");
             return;
         }
-        const Result started = script({QStringLiteral("pooler"), mode, QString::number(poolSize)});
+        const PgTestServerRun started =
+            script({QStringLiteral("pooler"), mode, QString::number(poolSize)});
         if (started.exitCode != 0) {
             error_ = QStringLiteral("pg-test-server pooler failed: ") + started.err;
             return;
         }
-        static const QRegularExpression line(
-            QStringLiteral("^export (OMV_PGBOUNCER_[A-Z_]+)=(.*)$"),
-            QRegularExpression::MultilineOption);
-        for (auto it = line.globalMatch(started.out); it.hasNext();) {
-            const auto m = it.next();
-            QString value = m.captured(2);
-            if (value.startsWith(u'\'') && value.endsWith(u'\''))
-                value = value.mid(1, value.size() - 2);
-            if (m.captured(1) == QStringLiteral("OMV_PGBOUNCER_PORT"))
-                port_ = value.toInt();
-            else if (m.captured(1) == QStringLiteral("OMV_PGBOUNCER_DIR"))
-                dir_ = value;
-        }
+        const QHash<QString, QString> settings = started.exported(QStringLiteral("OMV_PGBOUNCER_"));
+        port_ = settings.value(QStringLiteral("OMV_PGBOUNCER_PORT")).toInt();
+        dir_ = settings.value(QStringLiteral("OMV_PGBOUNCER_DIR"));
         if (port_ <= 0 || dir_.isEmpty())
             error_ = QStringLiteral("pg-test-server pooler printed no port");
     }
@@ -71,33 +60,12 @@ public:
     }
 
 private:
-    struct Result
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Result script(const QStringList &arguments) const
+    PgTestServerRun script(const QStringList &arguments) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OMV_PGBOUNCER_DIR"), dir_);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QDir(qEnvironmentVariable("OMV_SOURCE_DIR"))
-                          .absoluteFilePath(QStringLiteral("scripts/pg-test-server")),
-                      arguments);
-        Result result;
-        if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            result.err = QStringLiteral("pg-test-server did not finish");
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runPgTestServer(arguments, environment, 60000,
+                               QStringLiteral("pg-test-server did not finish"));
     }
 
     QString dir_;

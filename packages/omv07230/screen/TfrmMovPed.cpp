@@ -271,6 +271,16 @@ void TfrmMovPed::buildDefinition()
     SetActiveControl(edtCdFilial);
 }
 
+TRadioButton *TfrmMovPed::checkedMovement() const
+{
+    for (TRadioButton *movement : {rbtLancamento, rbtConfirmacao, rbtAprovacao, rbtLiquidacao,
+                                   rbtCancelamento, rbtParcialmente}) {
+        if (movement->Checked())
+            return movement;
+    }
+    return nullptr;
+}
+
 void TfrmMovPed::bindEvents()
 {
     rpddPadrao->BeforeGetQueryParams = [this](TObject *sender, TParams &params, bool &flag) {

@@ -177,6 +177,8 @@ private:
     // The product search of a lookup: the parameters of paramBranch from the server, then the
     // statement for the screen's branch.
     void prepareProductSearch(const QString &paramBranch);
+    // The checked movement radio (the first in the box's order), or null when none is.
+    TRadioButton *checkedMovement() const;
     // The gate's first step: the exit handler of the focused filter field, if any.
     void commitFocusedField();
     // The gate of print, preview and save-as, up to the base handler.

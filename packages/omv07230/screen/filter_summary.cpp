@@ -73,14 +73,8 @@ TfrmMovPed::FilterSummaryEntries(const ReportParametersResult &bound) const
         branch.isEmpty() || branchName.isEmpty() ? branch : branch + u" - "_s + branchName,
         !branch.isEmpty());
 
-    QString movement;
-    for (const TRadioButton *button : {rbtLancamento, rbtConfirmacao, rbtAprovacao, rbtLiquidacao,
-                                       rbtCancelamento, rbtParcialmente}) {
-        if (button->Checked()) {
-            movement = button->Caption().remove(u'&');
-            break;
-        }
-    }
+    const TRadioButton *checked = checkedMovement();
+    const QString movement = checked ? checked->Caption().remove(u'&') : QString();
     add(u"Movimento"_s, {u"P_IDSITATUHIST"_s, u"P_IGNORAR_SITATU"_s}, movement,
         !movement.isEmpty());
 

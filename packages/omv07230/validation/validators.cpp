@@ -67,12 +67,8 @@ void TfrmMovPed::Vd_CdFilial(bool obrigatorio)
 
 void TfrmMovPed::Vd_Movimento()
 {
-    for (TRadioButton *movement : {rbtLancamento, rbtConfirmacao, rbtAprovacao, rbtLiquidacao,
-                                   rbtCancelamento, rbtParcialmente}) {
-        if (movement->Checked())
-            return;
-    }
-    fail(nullptr, u"MOVIMENTO"_s);
+    if (!checkedMovement())
+        fail(nullptr, u"MOVIMENTO"_s);
 }
 
 void TfrmMovPed::Vd_Produto(bool obrigatorio, TMaskEdit *medProduto)

@@ -2,6 +2,7 @@
 // demo database built by omv-demo-db, on SQLite and (when a server is given) on PostgreSQL, with
 // the same results on both.
 #include "support/DemoDatabases.h"
+#include "support/Engine.h"
 #include "support/ScratchDatabases.h"
 #include "support/ServerRequirement.h"
 
@@ -27,13 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DemoDatabases *demo = nullptr;
-
-enum class Engine { Sqlite, Postgres };
-
-void PrintTo(Engine engine, std::ostream *os)
-{
-    *os << (engine == Engine::Sqlite ? "Sqlite" : "Postgres");
-}
 
 // The screen's queries over a data module configured for one engine.
 struct Screen
@@ -101,11 +95,6 @@ QStringList sorted(QStringList values)
 {
     std::sort(values.begin(), values.end());
     return values;
-}
-
-std::string engineName(const ::testing::TestParamInfo<Engine> &info)
-{
-    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
 } // namespace

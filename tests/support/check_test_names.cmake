@@ -1,25 +1,18 @@
 # Fails when CTest lists a test whose parameter GoogleTest could only print as raw bytes
 # ("N-byte object <...>"): such names hold pointer bytes, change from run to run and defeat
 # --rerun-failed and comparing two runs. Every parameterised suite gives its case type a PrintTo.
-#
-# PENDING_SUITES names suites still being rewritten elsewhere; they are left out until they
-# print their cases too (a comma-separated list).
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${CTEST}" --test-dir "${BUILD_DIR}" -N
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ctest -N failed (${rc})")
 endif()
-string(REPLACE "," ";" pending "${PENDING_SUITES}")
 string(REGEX MATCHALL "[^\n]*byte object[^\n]*" unreadable "${listing}")
 set(offending "")
 foreach(line IN LISTS unreadable)
   # "  Test  #66: Instance/Suite.Test/Case  # GetParam() = 72-byte object <...>"
-  string(REGEX REPLACE "^ *Test +#[0-9]+: ([^ ]*/)?([^./ ]+)\\..*" "\\2" suite "${line}")
-  if(NOT suite IN_LIST pending)
-    string(REGEX REPLACE "  # GetParam.*" "" name "${line}")
-    list(APPEND offending "${name}")
-  endif()
+  string(REGEX REPLACE "  # GetParam.*" "" name "${line}")
+  list(APPEND offending "${name}")
 endforeach()
 if(offending)
   list(LENGTH offending count)
@@ -27,5 +20,4 @@ if(offending)
   message(FATAL_ERROR "${count} test name(s) print their parameter as bytes; give the case "
                       "type a PrintTo:\n${shown}")
 endif()
-list(LENGTH unreadable pendingCount)
-message(STATUS "Test names readable; ${pendingCount} left in the pending suites ${PENDING_SUITES}")
+message(STATUS "Test names readable")

@@ -123,10 +123,12 @@ QString CommandLine::firstError(bool parsed, const QStringList &arguments) const
             return u"A opção %1 foi dada mais de uma vez."_s.arg(shownName(name));
         if (!option->takesValue)
             continue;
-        // Qt records no value for the last argument when it has none.
+        // Qt records no value for the last argument when it has none. A value that looks like
+        // an option is the next one, unless it came after "=", where it can only be the value.
         const QStringList given = parser_.values(name);
         if (occurrence >= given.size() || given.at(occurrence).isEmpty() ||
-            looksLikeAnOption(given.at(occurrence)))
+            (looksLikeAnOption(given.at(occurrence)) &&
+             !arguments.contains(u"--"_s + name + u'=' + given.at(occurrence))))
             return u"A opção %1 precisa de um valor."_s.arg(shownName(name));
     }
     if (!parser_.unknownOptionNames().isEmpty())

@@ -5,8 +5,8 @@
 //   - -h or --help wins over everything else, even where a value was expected;
 //   - errors in Portuguese: an unknown option, an option given twice (unless declared as one that
 //     repeats), a value that is missing, empty or is the next option ("--open --quit-after-open";
-//     a negative number such as "-1" is a value), a value given to an option that takes none,
-//     and an argument that is no option at all.
+//     a negative number such as "-1" is a value, and so is any text after "="), a value given
+//     to an option that takes none, and an argument that is no option at all.
 // The usage text is each program's own: Qt's would be in English.
 #include "general_export.h"
 

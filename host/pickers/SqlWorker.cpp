@@ -1,5 +1,6 @@
 #include "SqlWorker.h"
 
+#include <vcl/PostgresSessionSettings.h>
 #include <vcl/SqlConnectionSetup.h>
 #include <vcl/StandbyFreshness.h>
 
@@ -67,9 +68,7 @@ struct SqlWorker::Private
                 pragma.exec(u"PRAGMA cache_size = -65536"_s);
             }
         } else {
-            *error = db.lastError().text().trimmed();
-            if (!where.password.isEmpty())
-                error->replace(where.password, u"***"_s);
+            *error = withoutPassword(db.lastError().text().trimmed(), where);
             if (error->isEmpty())
                 *error = u"erro desconhecido."_s;
         }

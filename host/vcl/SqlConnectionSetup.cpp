@@ -45,13 +45,16 @@ QString setUpPostgresSession(QSqlDatabase &db, const TConnectionParams &params,
 {
     // The PostgreSQL driver sends a bound date-time as an instant; the server compares it with
     // TIMESTAMP columns in the session's zone. Without this, day boundaries shift by the offset
-    // between the server's zone and the user's. Zone and time-out go in one simple statement, one
-    // round trip to a distant server: neither comes from the user, the zone's name holds no quote
-    // or backslash and the time-out is a whole number.
-    QString statement = u"SET TIME ZONE '"_s + postgresSessionTimeZone() + u"'"_s;
+    // between the server's zone and the user's. Zone and time-out go in one statement, one round
+    // trip to a distant server, that fails as a whole: of two statements in one text the driver
+    // reports only the first's outcome, and a time-out the server refused went unnoticed. Neither
+    // comes from the user: the zone's name holds no quote or backslash and the time-out is a
+    // whole number.
+    QString statement =
+        u"SELECT set_config('TimeZone', '"_s + postgresSessionTimeZone() + u"', false)"_s;
     const QString milliseconds = postgresStatementTimeoutMs(params);
     if (!milliseconds.isEmpty())
-        statement += u"; SET statement_timeout = "_s + milliseconds;
+        statement += u", set_config('statement_timeout', '"_s + milliseconds + u"', false)"_s;
     QSqlQuery set(db);
     if (!set.exec(statement))
         return u"Não foi possível ajustar o fuso horário e o tempo limite das consultas da sessão "

@@ -38,6 +38,17 @@ TEST(CommandLine, TakesValuesInBothFormsAndKeepsEveryValueOfARepeatedOption)
     EXPECT_TRUE(line.error().isEmpty());
 }
 
+// After "=" the text can only be the value, also when it starts with a dash (a file "-a.pdf").
+TEST(CommandLine, AValueAfterAnEqualsSignIsTheValueEvenWhenItStartsWithADash)
+{
+    CommandLine line;
+    ASSERT_EQ(parse(line, {u"--open=-a.pdf"_s, u"--set=-x=1"_s, u"--set"_s, u"b=2"_s}),
+              CommandLine::Outcome::Parsed)
+        << line.error().toStdString();
+    EXPECT_EQ(line.value(u"open"_s), u"-a.pdf"_s);
+    EXPECT_EQ(line.values(u"set"_s), (QStringList{u"-x=1"_s, u"b=2"_s}));
+}
+
 TEST(CommandLine, OptionsNotGivenAreNotSet)
 {
     CommandLine line;

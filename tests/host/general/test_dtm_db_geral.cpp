@@ -504,6 +504,25 @@ TEST(DtmDBGeral, AStatementThatRunsPastTheTimeOutIsCancelledAndSaysSo)
     EXPECT_NO_THROW(query.Open());
 }
 
+// A time-out the server refuses (35 days is past its limit of about 24 days in milliseconds)
+// stops the connection with the server's reason: a session without it would run unbounded.
+TEST(DtmDBGeral, ATimeOutTheServerRefusesStopsTheConnection)
+{
+    QString whyNot;
+    auto server = scratch::postgresFromEnvironment(&whyNot);
+    if (!server)
+        OMV_SKIP_OR_FAIL(whyNot);
+    server->statementTimeout = 3'000'000;
+    TdtmDBGeral module;
+    module.Configure(*server);
+    const std::string error = errorOf([&] { module.Connect(); });
+    EXPECT_NE(error.find("Não foi possível ajustar o fuso horário e o tempo limite"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("statement_timeout"), std::string::npos) << error;
+    EXPECT_FALSE(module.adcGeral->Connected());
+}
+
 TEST(DtmDBGeral, TheHourglassShowsWhileAQueryRuns)
 {
     QString whyNot;

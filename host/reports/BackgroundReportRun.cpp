@@ -110,7 +110,6 @@ void BackgroundReportRun::work()
         this, [this, result] {
             if (worker_.joinable())
                 worker_.join();
-            running_ = false;
             emit finished(result);
         },
         Qt::QueuedConnection);
@@ -118,13 +117,11 @@ void BackgroundReportRun::work()
 
 void BackgroundReportRun::start()
 {
-    running_ = true;
     worker_ = std::thread([this] { work(); });
 }
 
 bool BackgroundReportRun::queue(QThreadPool &pool)
 {
-    running_ = true;
     pool_ = &pool;
     turn_ = std::make_shared<PoolTurn>();
     auto *job = new PoolJob(*this, turn_);
@@ -145,7 +142,6 @@ bool BackgroundReportRun::withdraw()
     delete turn_->job; // taken off the queue: the pool no longer owns it
     turn_->job = nullptr;
     turn_->withdrawn = true;
-    running_ = false;
     return true;
 }
 

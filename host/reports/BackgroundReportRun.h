@@ -34,7 +34,6 @@ public:
     // when it has started (cancel() stops it then) or was not queued on a pool.
     bool withdraw();
     void cancel();
-    bool isRunning() const { return running_; }
 
 signals:
     void started();
@@ -55,5 +54,4 @@ private:
     QThreadPool *pool_ = nullptr;
     std::shared_ptr<PoolTurn> turn_; // while queued on pool_ or running there
     std::atomic<bool> cancelled_{false};
-    bool running_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 // Shared by the opening and its pool job: the job outlives an opening dropped while it connects.
 struct ReportSourceOpening::State
@@ -53,9 +54,10 @@ ReportSourceOpening::~ReportSourceOpening()
 std::optional<ReportSourceOpening::Opened> ReportSourceOpening::take()
 {
     std::unique_lock lock(state_->mutex);
-    if (state_->taken)
-        return std::nullopt;
     state_->ended.wait(lock, [this] { return state_->done; });
-    state_->taken = true;
+    // Looked at once the opening has ended: of two runs waiting on it, the second gets nothing
+    // (and opens its own), not an outcome already handed over.
+    if (std::exchange(state_->taken, true))
+        return std::nullopt;
     return std::move(state_->opened);
 }

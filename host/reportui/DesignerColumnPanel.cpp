@@ -10,11 +10,13 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -147,12 +149,36 @@ void DesignerColumnPanel::setFormat(const QString &kind, int decimals)
         return;
     const QString format =
         kind == u"number"_s && decimals != 2 ? u"number:%1"_s.arg(decimals) : kind;
-    if (kind == u"text"_s || kind == u"date"_s || kind == u"datetime"_s) {
-        // A column that is no longer a number is no longer summed.
-        QStringList totals = document_.totals();
-        totals.removeAll(document_.column(column)[u"field"_s].toString());
-        if (totals != document_.totals())
-            document_.setTotals(totals);
+    const QJsonValue value = format == u"text"_s ? QJsonValue() : QJsonValue(format);
+    // A column that is no longer a number is no longer summed, in the totals nor in a group's
+    // subtotals (the engine refuses a sum of a column without a number format); the sums leave
+    // with the format, as one step.
+    const QString field = document_.column(column)[u"field"_s].toString();
+    const bool number = kind == u"integer"_s || kind == u"number"_s;
+    QStringList totals = document_.totals();
+    const bool inTotals = !number && totals.removeAll(field) > 0;
+    QList<QPair<int, QStringList>> subtotalled; // the groups that sum it, without it
+    const QJsonArray groups = document_.groups();
+    for (qsizetype g = 0; g < groups.size() && !number; ++g) {
+        QStringList subtotals;
+        for (const QJsonValue &summed : groups.at(g)[u"subtotals"_s].toArray())
+            subtotals.append(summed.toString());
+        if (subtotals.removeAll(field) > 0)
+            subtotalled.append({int(g), subtotals});
     }
-    document_.setColumnProperty(column, u"format"_s, format == u"text"_s ? QJsonValue() : format);
+    if (!inTotals && subtotalled.isEmpty()) {
+        document_.setColumnProperty(column, u"format"_s, value);
+        return;
+    }
+    QUndoStack *stack = document_.undoStack();
+    stack->beginMacro(u"Coluna %1: format"_s.arg(column + 1));
+    if (inTotals)
+        document_.setTotals(totals);
+    for (const auto &[group, subtotals] : std::as_const(subtotalled))
+        document_.setGroupProperty(group, u"subtotals"_s,
+                                   subtotals.isEmpty()
+                                       ? QJsonValue(QJsonValue::Undefined)
+                                       : QJsonValue(QJsonArray::fromStringList(subtotals)));
+    document_.setColumnProperty(column, u"format"_s, value);
+    stack->endMacro();
 }

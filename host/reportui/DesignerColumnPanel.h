@@ -3,7 +3,7 @@
 // with its decimals, bold, and whether the summary sums it. Edits go to the column the band view
 // has chosen, each one undoable step of the document; showColumn shows a column (-1: none, the
 // editor disabled). Only integer and number columns can be summed, and a column whose format is
-// no longer a number leaves the totals.
+// no longer a number leaves the totals and the groups' subtotals.
 #include "reportui_export.h"
 
 #include <QGroupBox>

@@ -90,9 +90,7 @@ void DesignerQueryEditor::refreshParameters()
     const QJsonArray declared = document_.queryParameters(query);
     const QStringList names = document_.queryPlaceholders(query);
     // Rebuilt only when what it shows changed: a refresh follows every edit.
-    QStringList shown;
-    for (const QString &name : names)
-        shown.append(name);
+    QStringList shown = names;
     for (const QJsonValue &p : declared)
         shown.append(p[u"name"_s].toString() + u'=' + p[u"type"_s].toString());
     shown.append(QString::number(query));

@@ -12,6 +12,7 @@
 #include <reports/ReportDefinitionLoader.h>
 #include <reports/ReportDesignerDocument.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -525,6 +526,38 @@ TEST_F(DesignerWindow, ColumnPanelSumsOnlyNumbersAndAFormatThatIsNoNumberDropsTh
     EXPECT_TRUE(document.totals().isEmpty());
     EXPECT_FALSE(summed->isChecked());
     EXPECT_FALSE(summed->isEnabled());
+}
+
+// A column summed in the totals and in a group's subtotals, given a format that is no number
+// (chosen in the list the format box opens): it leaves both, the definition still loads (and so
+// can be saved and run), and one undo brings the sums back with the format.
+TEST_F(DesignerWindow, AFormatThatIsNoNumberTakesTheColumnOutOfTotalsAndSubtotals)
+{
+    auto *format = window->findChild<QComboBox *>(u"cbbFormato"_s);
+    ASSERT_NE(format, nullptr);
+    ReportDesignerDocument &document = window->document();
+    document.setTotals({u"NRPEDIDO"_s});
+    document.insertGroup(
+        0, QJsonObject{{u"field"_s, u"CDFILIAL"_s}, {u"subtotals"_s, QJsonArray{u"NRPEDIDO"_s}}});
+    ASSERT_TRUE(document.definition().ok()) << document.definition().error.message.toStdString();
+    window->bandView()->selectColumn(1);
+    const QJsonObject summed = document.json();
+
+    for (const QString &kind : {u"code"_s, u"text"_s, u"date"_s}) {
+        format->setFocus();
+        format->showPopup();
+        QAbstractItemView *list = format->view();
+        list->setCurrentIndex(list->model()->index(format->findData(kind), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(format->currentData().toString(), kind);
+        const ReportLoadResult loaded = document.definition();
+        ASSERT_TRUE(loaded.ok()) << kind.toStdString() << ": "
+                                 << loaded.error.message.toStdString();
+        EXPECT_TRUE(loaded.definition.totals.isEmpty()) << kind.toStdString();
+        EXPECT_TRUE(loaded.definition.groups.first().subtotals.isEmpty()) << kind.toStdString();
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(document.json(), summed) << kind.toStdString() << ": one step";
+    }
 }
 
 TEST_F(DesignerWindow, QueryEditorTypesAParameterAndShowsTheChosenQuery)
